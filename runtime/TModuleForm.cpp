@@ -70,8 +70,10 @@ bool TModuleForm::event(QEvent* e) {
 
 void TModuleForm::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
-    if (e->isAccepted() && OpenedAsFormModule && sendsClosingNotice_)
+    if (e->isAccepted() && OpenedAsFormModule && sendsClosingNotice_) {
+        setProperty(closingProperty, true);
         notifyParent(notice::Closing, RoleID);
+    }
 }
 
 void TModuleForm::keyPressEvent(QKeyEvent* e) {

@@ -40,6 +40,9 @@ class TModuleForm : public QWidget {
 public:
     explicit TModuleForm(QWidget* parent = nullptr);
 
+    // Set on a form while it closes, so the host can tell which of its forms sent the closing notice.
+    static constexpr const char* closingProperty = "zelm_closing";
+
     // What the opening call gave the form.
     QWidget* App = nullptr;
     int TypeInterFace = 0;

@@ -39,6 +39,10 @@ public:
             adminExec("create database " + g_databaseName.toUtf8() + " template " + templateName, &error))
             << "Cannot create the test database (is the test cluster running? use ./test): "
             << error.toStdString();
+        // Database settings do not travel with a template copy.
+        ASSERT_TRUE(
+            adminExec("alter database " + g_databaseName.toUtf8() + " set search_path = dbo, public", &error))
+            << error.toStdString();
         qputenv("PGDATABASE", g_databaseName.toUtf8());
     }
     void TearDown() override {
