@@ -28,6 +28,8 @@ ConnPtr connect(const QByteArray& conninfo, QString* error) {
         return nullptr;
     }
     PQsetClientEncoding(conn.get(), "UTF8");
+    // "does not exist, skipping" and the like are no news to anyone running the installer.
+    PQclear(PQexec(conn.get(), "set client_min_messages = warning"));
     return conn;
 }
 
@@ -112,7 +114,7 @@ bool SchemaInstaller::create(const QString& name, QString* error) const {
         // The new database is reached with the same settings, only the name differs.
         const QByteArray info = maintenanceConninfo_ + " dbname='" + name.toUtf8().replace('\'', "\\'") + "'";
         ConnPtr conn = connect(info, error);
-        if (conn && exec(conn.get(), "set client_min_messages = warning; begin", error)) {
+        if (conn && exec(conn.get(), "begin", error)) {
             ok = true;
             for (const QString& path : files) {
                 QFile f(path);
