@@ -1,0 +1,1060 @@
+#include "Dataset.h"
+
+#include "PgValue.h"
+
+#include <algorithm>
+
+namespace zelm::db {
+
+using detail::Cell;
+using detail::Storage;
+
+namespace {
+
+// One column of values; only the vector of the column's storage kind is used.
+struct Column {
+    QString name;
+    FieldType type = FieldType::Text;
+    Storage storage = Storage::Text;
+    bool calculated = false;
+    std::vector<std::uint8_t> nulls;
+    std::vector<std::int64_t> ints;
+    std::vector<double> reals;
+    std::vector<QString> texts;
+    std::vector<QUuid> uuids;
+    std::vector<QByteArray> blobs;
+
+    Column(QString n, FieldType t, bool calc)
+        : name(std::move(n)), type(t), storage(detail::storageOf(t)), calculated(calc) {}
+
+    template <typename F> void forData(F&& f) {
+        switch (storage) {
+        case Storage::Int:
+            f(ints);
+            break;
+        case Storage::Real:
+            f(reals);
+            break;
+        case Storage::Text:
+            f(texts);
+            break;
+        case Storage::Uuid:
+            f(uuids);
+            break;
+        case Storage::Blob:
+            f(blobs);
+            break;
+        }
+    }
+
+    void resize(size_t n) {
+        nulls.assign(n, 1);
+        forData([n](auto& v) {
+            v.clear();
+            v.resize(n);
+        });
+    }
+    void insertRow(size_t r) {
+        nulls.insert(nulls.begin() + std::ptrdiff_t(r), 1);
+        forData([r](auto& v) {
+            using Value = typename std::decay_t<decltype(v)>::value_type;
+            v.insert(v.begin() + std::ptrdiff_t(r), Value());
+        });
+    }
+    void removeRow(size_t r) {
+        nulls.erase(nulls.begin() + std::ptrdiff_t(r));
+        forData([r](auto& v) { v.erase(v.begin() + std::ptrdiff_t(r)); });
+    }
+
+    Cell get(size_t r) const {
+        Cell c;
+        c.null = nulls[r] != 0;
+        if (c.null)
+            return c;
+        switch (storage) {
+        case Storage::Int:
+            c.i = ints[r];
+            break;
+        case Storage::Real:
+            c.d = reals[r];
+            break;
+        case Storage::Text:
+            c.s = texts[r];
+            break;
+        case Storage::Uuid:
+            c.u = uuids[r];
+            break;
+        case Storage::Blob:
+            c.b = blobs[r];
+            break;
+        }
+        return c;
+    }
+    void set(size_t r, const Cell& c) {
+        nulls[r] = c.null;
+        switch (storage) {
+        case Storage::Int:
+            ints[r] = c.null ? 0 : c.i;
+            break;
+        case Storage::Real:
+            reals[r] = c.null ? 0 : c.d;
+            break;
+        case Storage::Text:
+            texts[r] = c.null ? QString() : c.s;
+            break;
+        case Storage::Uuid:
+            uuids[r] = c.null ? QUuid() : c.u;
+            break;
+        case Storage::Blob:
+            blobs[r] = c.null ? QByteArray() : c.b;
+            break;
+        }
+    }
+    bool equal(size_t r, const Cell& c) const {
+        if ((nulls[r] != 0) != c.null)
+            return false;
+        if (c.null)
+            return true;
+        switch (storage) {
+        case Storage::Int:
+            return ints[r] == c.i;
+        case Storage::Real:
+            return reals[r] == c.d;
+        case Storage::Text:
+            return texts[r] == c.s;
+        case Storage::Uuid:
+            return uuids[r] == c.u;
+        case Storage::Blob:
+            return blobs[r] == c.b;
+        }
+        return false;
+    }
+};
+
+struct FieldDef {
+    QString name;
+    FieldType type;
+};
+
+int findColumn(const std::vector<Column>& columns, const QString& name) {
+    for (size_t c = 0; c < columns.size(); ++c) {
+        if (columns[c].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(c);
+    }
+    return -1;
+}
+
+} // namespace
+
+struct Dataset::Impl {
+    Dataset* q;
+    Connection* connection;
+    QString sql;
+    std::vector<Variant> params;
+    QString updateTable;
+    QStringList keyFields;
+    std::vector<FieldDef> memoryFields;
+    std::vector<FieldDef> calcFields;
+
+    std::vector<Column> columns;
+    int rows = 0;
+    int current = -1;
+    bool bof = true;
+    bool eof = true;
+    bool active = false;
+    DatasetState state = DatasetState::Inactive;
+    int calcRow = -1;
+    std::vector<Cell> original;         // the row before edit, for cancel and the key of the UPDATE
+    std::vector<std::uint8_t> modified; // per column, in edit and insert state
+    DatasetEvents events;
+    DbError lastError;
+
+    bool fail(const DbError& e) {
+        lastError = e;
+        return false;
+    }
+    bool fail(const char* sqlstate, const QString& message) {
+        return fail(detail::clientError(sqlstate, message));
+    }
+    [[noreturn]] void raise(const char* sqlstate, const QString& message) {
+        lastError = detail::clientError(sqlstate, message);
+        throw DbException(lastError);
+    }
+
+    bool allow(const std::function<bool(Dataset&)>& handler) {
+        if (!handler)
+            return true;
+        try {
+            if (handler(*q))
+                return true;
+            return fail("", QStringLiteral("Действие отменено"));
+        } catch (const DbException& e) {
+            return fail(e.error());
+        } catch (const std::exception& e) {
+            return fail("", QString::fromUtf8(e.what()));
+        }
+    }
+    void notify(const std::function<void(Dataset&)>& handler) {
+        if (handler)
+            handler(*q);
+    }
+
+    int rowOf(const Field& f) const {
+        if (f.row_ >= 0)
+            return f.row_;
+        return state == DatasetState::CalcFields ? calcRow : current;
+    }
+    Column& columnOf(const Field& f) {
+        if (f.column_ < 0 || size_t(f.column_) >= columns.size())
+            raise("42703", QStringLiteral("Нет поля с номером %1").arg(f.column_));
+        return columns[size_t(f.column_)];
+    }
+    Cell cellOf(const Field& f) {
+        const Column& c = columnOf(f);
+        const int r = rowOf(f);
+        if (r < 0 || r >= rows)
+            return Cell();
+        return c.get(size_t(r));
+    }
+    template <typename F> auto read(const Field& f, F&& convert) {
+        const Column& c = columnOf(f);
+        try {
+            return convert(c.type, cellOf(f));
+        } catch (const DbException& e) {
+            lastError = e.error();
+            throw;
+        }
+    }
+
+    void store(const Field& f, const std::function<Cell(FieldType)>& make) {
+        Column& c = columnOf(f);
+        if (state == DatasetState::CalcFields) {
+            if (!c.calculated)
+                raise("55000",
+                      QStringLiteral("При расчёте задаются только вычисляемые поля, а не «%1»").arg(c.name));
+        } else if (c.calculated) {
+            raise("55000", QStringLiteral("Вычисляемое поле «%1» задаётся только при расчёте").arg(c.name));
+        } else if (state != DatasetState::Edit && state != DatasetState::Insert) {
+            raise("55000",
+                  QStringLiteral("Набор данных не в режиме правки: поле «%1» не изменить").arg(c.name));
+        }
+        const int row = rowOf(f);
+        if (row < 0 || row >= rows || (state != DatasetState::CalcFields && row != current))
+            raise("55000", QStringLiteral("Изменять можно только текущую строку"));
+        Cell cell;
+        try {
+            cell = make(c.type);
+        } catch (const DbException& e) {
+            lastError = e.error();
+            throw;
+        }
+        c.set(size_t(row), cell);
+        if (state != DatasetState::CalcFields) {
+            modified[size_t(f.column_)] = 1;
+            emit q->rowsChanged(row, row);
+        }
+    }
+
+    bool insertAt(bool atEnd) {
+        if (!requireActive() || !checkBrowseMode())
+            return false;
+        if (!allow(events.beforeScroll))
+            return false;
+        const int row = atEnd || current < 0 ? rows : current;
+        emit q->rowAboutToBeInserted(row);
+        for (Column& c : columns)
+            c.insertRow(size_t(row));
+        ++rows;
+        emit q->rowInserted(row);
+        original.clear();
+        modified.assign(columns.size(), 0);
+        state = DatasetState::Insert;
+        bof = eof = false;
+        current = -1;
+        setCurrent(row);
+        notify(events.afterScroll);
+        return true;
+    }
+
+    std::vector<Cell> rowCells(int r) const {
+        std::vector<Cell> out;
+        out.reserve(columns.size());
+        for (const Column& c : columns)
+            out.push_back(c.get(size_t(r)));
+        return out;
+    }
+
+    void buildColumns(const std::vector<FieldDef>& base) {
+        columns.clear();
+        columns.reserve(base.size() + calcFields.size());
+        for (const FieldDef& f : base)
+            columns.emplace_back(f.name, f.type, false);
+        for (const FieldDef& f : calcFields)
+            columns.emplace_back(f.name, f.type, true);
+    }
+
+    bool duplicateNames() {
+        for (size_t c = 0; c < calcFields.size(); ++c) {
+            const int first = findColumn(columns, calcFields[c].name);
+            if (first >= 0 && size_t(first) != columns.size() - calcFields.size() + c)
+                return !fail("42701",
+                             QStringLiteral("Поле «%1» уже есть в наборе данных").arg(calcFields[c].name));
+        }
+        return false;
+    }
+
+    // The rows of a statement result replace the columns and rows.
+    bool load(PGresult* r) {
+        const int n = PQntuples(r);
+        const int nc = PQnfields(r);
+        std::vector<FieldDef> defs;
+        defs.reserve(size_t(nc));
+        for (int c = 0; c < nc; ++c)
+            defs.push_back({QString::fromUtf8(PQfname(r, c)), detail::fieldTypeFromOid(PQftype(r, c))});
+        buildColumns(defs);
+        if (duplicateNames())
+            return false;
+        for (Column& c : columns)
+            c.resize(size_t(n));
+        for (int row = 0; row < n; ++row) {
+            for (int col = 0; col < nc; ++col) {
+                if (PQgetisnull(r, row, col))
+                    continue;
+                Column& c = columns[size_t(col)];
+                const char* v = PQgetvalue(r, row, col);
+                const int len = PQgetlength(r, row, col);
+                bool ok = true;
+                switch (c.type) {
+                case FieldType::Text:
+                    c.texts[size_t(row)] = QString::fromUtf8(v, len);
+                    break;
+                case FieldType::Uuid:
+                    ok = detail::parseUuid(v, len, c.uuids[size_t(row)]);
+                    break;
+                case FieldType::Int32:
+                case FieldType::Int64:
+                    ok = detail::parseInt64(v, len, c.ints[size_t(row)]);
+                    break;
+                case FieldType::Numeric:
+                    c.blobs[size_t(row)] = QByteArray(v, len);
+                    break;
+                case FieldType::Double:
+                    ok = detail::parseDouble(v, len, c.reals[size_t(row)]);
+                    break;
+                case FieldType::Bool:
+                    c.ints[size_t(row)] = v[0] == 't';
+                    break;
+                case FieldType::Date:
+                    ok = detail::parseDate(v, len, c.ints[size_t(row)]);
+                    break;
+                case FieldType::DateTime:
+                    ok = detail::parseTimestamp(v, len, false, c.ints[size_t(row)]);
+                    break;
+                case FieldType::DateTimeTz:
+                    ok = detail::parseTimestamp(v, len, true, c.ints[size_t(row)]);
+                    break;
+                case FieldType::Bytes:
+                    ok = detail::parseByteaHex(v, len, c.blobs[size_t(row)]);
+                    break;
+                }
+                if (!ok) {
+                    columns.clear();
+                    return fail("22P02",
+                                QStringLiteral("Значение «%1» поля «%2» не читается как «%3»")
+                                    .arg(QString::fromUtf8(v, len), QString::fromUtf8(PQfname(r, col)),
+                                         detail::typeName(defs[size_t(col)].type)));
+                }
+                c.nulls[size_t(row)] = 0;
+            }
+        }
+        rows = n;
+        return true;
+    }
+
+    detail::ResultPtr run(const QByteArray& statement, const std::vector<std::optional<QByteArray>>& values) {
+        if (!connection) {
+            fail("08003", QStringLiteral("Набору данных не задано соединение"));
+            return nullptr;
+        }
+        return detail::exec(*connection, statement, values, lastError);
+    }
+
+    detail::ResultPtr runSelect() {
+        std::vector<std::optional<QByteArray>> values;
+        values.reserve(params.size());
+        for (const Variant& p : params)
+            values.push_back(detail::variantParam(p));
+        detail::ResultPtr r = run(sql.toUtf8(), values);
+        if (r && PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+            fail("", QStringLiteral("Запрос не вернул строк"));
+            return nullptr;
+        }
+        return r;
+    }
+
+    void calc(int row) {
+        if (!events.onCalcFields || calcFields.empty() || row < 0 || row >= rows)
+            return;
+        const DatasetState saved = state;
+        const size_t firstCalc = columns.size() - calcFields.size();
+        for (size_t c = firstCalc; c < columns.size(); ++c)
+            columns[c].set(size_t(row), Cell());
+        state = DatasetState::CalcFields;
+        calcRow = row;
+        struct Restore {
+            Impl* d;
+            DatasetState s;
+            ~Restore() {
+                d->state = s;
+                d->calcRow = -1;
+            }
+        } restore{this, saved};
+        events.onCalcFields(*q);
+    }
+    void calcAll() {
+        if (!events.onCalcFields || calcFields.empty())
+            return;
+        for (int r = 0; r < rows; ++r)
+            calc(r);
+    }
+
+    void setCurrent(int row) {
+        if (row == current)
+            return;
+        current = row;
+        emit q->currentRowChanged(row);
+    }
+    // Moves to another row with the scroll events; the caller has left edit state.
+    bool scrollTo(int row) {
+        if (row == current)
+            return true;
+        if (!allow(events.beforeScroll))
+            return false;
+        setCurrent(row);
+        notify(events.afterScroll);
+        return true;
+    }
+
+    bool requireActive() {
+        if (!active)
+            return fail("55000", QStringLiteral("Набор данных закрыт"));
+        return true;
+    }
+
+    bool checkBrowseMode() {
+        if (state != DatasetState::Edit && state != DatasetState::Insert)
+            return true;
+        if (std::any_of(modified.begin(), modified.end(), [](std::uint8_t m) { return m != 0; }))
+            return q->post();
+        q->cancel();
+        return true;
+    }
+
+    QByteArray quote(const QString& name) const { return connection->escapeIdentifierUtf8(name); }
+
+    // WHERE of the key fields for the row as it was; false when a key is missing.
+    bool keyCondition(const std::vector<Cell>& row, QByteArray& where,
+                      std::vector<std::optional<QByteArray>>& values) {
+        if (keyFields.isEmpty())
+            return fail("", QStringLiteral("Для таблицы «%1» не заданы ключевые поля").arg(updateTable));
+        for (const QString& key : keyFields) {
+            const int c = findColumn(columns, key);
+            if (c < 0 || columns[size_t(c)].calculated)
+                return fail("42703", QStringLiteral("Ключевое поле «%1» не найдено").arg(key));
+            const Cell& cell = row[size_t(c)];
+            if (cell.null)
+                return fail("", QStringLiteral("Ключевое поле «%1» пусто").arg(key));
+            values.push_back(detail::cellParam(columns[size_t(c)].type, cell));
+            where += (where.isEmpty() ? " where " : " and ") + quote(columns[size_t(c)].name) + " = $" +
+                     QByteArray::number(qsizetype(values.size()));
+        }
+        return true;
+    }
+
+    // The row the server returned (RETURNING *) into the columns of the same name.
+    void reread(PGresult* r, int row) {
+        if (PQntuples(r) < 1)
+            return;
+        for (int k = 0; k < PQnfields(r); ++k) {
+            const int c = findColumn(columns, QString::fromUtf8(PQfname(r, k)));
+            if (c < 0 || columns[size_t(c)].calculated)
+                continue;
+            Column& col = columns[size_t(c)];
+            Cell cell;
+            if (!PQgetisnull(r, 0, k) &&
+                !detail::parseCell(col.type, PQgetvalue(r, 0, k), PQgetlength(r, 0, k), cell))
+                continue;
+            col.set(size_t(row), cell);
+        }
+    }
+
+    bool write() {
+        try {
+            std::vector<std::optional<QByteArray>> values;
+            QByteArray statement;
+            const QByteArray table = quote(updateTable);
+            if (state == DatasetState::Insert) {
+                QByteArray names, placeholders;
+                for (size_t c = 0; c < columns.size(); ++c) {
+                    if (!modified[c] || columns[c].calculated)
+                        continue;
+                    const Cell cell = columns[c].get(size_t(current));
+                    values.push_back(cell.null ? std::nullopt
+                                               : std::optional(detail::cellParam(columns[c].type, cell)));
+                    names += (names.isEmpty() ? "" : ", ") + quote(columns[c].name);
+                    placeholders +=
+                        (placeholders.isEmpty() ? "$" : ", $") + QByteArray::number(qsizetype(values.size()));
+                }
+                statement = values.empty() ? "insert into " + table + " default values returning *"
+                                           : "insert into " + table + " (" + names + ") values (" +
+                                                 placeholders + ") returning *";
+            } else {
+                QByteArray sets;
+                for (size_t c = 0; c < columns.size(); ++c) {
+                    if (!modified[c] || columns[c].calculated)
+                        continue;
+                    const Cell cell = columns[c].get(size_t(current));
+                    values.push_back(cell.null ? std::nullopt
+                                               : std::optional(detail::cellParam(columns[c].type, cell)));
+                    sets += (sets.isEmpty() ? "" : ", ") + quote(columns[c].name) + " = $" +
+                            QByteArray::number(qsizetype(values.size()));
+                }
+                if (sets.isEmpty())
+                    return true;
+                QByteArray where;
+                if (!keyCondition(original, where, values))
+                    return false;
+                statement = "update " + table + " set " + sets + where + " returning *";
+            }
+            detail::ResultPtr r = run(statement, values);
+            if (!r)
+                return false;
+            if (PQntuples(r.get()) != 1)
+                return fail("", QStringLiteral("Запись не найдена в таблице «%1»: её изменили или удалили")
+                                    .arg(updateTable));
+            reread(r.get(), current);
+            return true;
+        } catch (const DbException& e) {
+            return fail(e.error());
+        }
+    }
+
+    bool deleteRow() {
+        try {
+            std::vector<std::optional<QByteArray>> values;
+            QByteArray where;
+            if (!keyCondition(rowCells(current), where, values))
+                return false;
+            detail::ResultPtr r = run("delete from " + quote(updateTable) + where, values);
+            if (!r)
+                return false;
+            if (QByteArray(PQcmdTuples(r.get())).toLongLong() != 1)
+                return fail("", QStringLiteral("Запись не найдена в таблице «%1»: её изменили или удалили")
+                                    .arg(updateTable));
+            return true;
+        } catch (const DbException& e) {
+            return fail(e.error());
+        }
+    }
+
+    bool writesBack() const { return connection && !updateTable.isEmpty(); }
+
+    void resetRows() {
+        emit q->aboutToReset();
+        columns.clear();
+        rows = 0;
+        current = -1;
+        bof = eof = true;
+        original.clear();
+        modified.clear();
+        emit q->resetDone();
+    }
+};
+
+// ---- Field ----
+
+QString Field::name() const {
+    return dataset_->d_->columnOf(*this).name;
+}
+
+FieldType Field::type() const {
+    return dataset_->d_->columnOf(*this).type;
+}
+
+bool Field::isCalculated() const {
+    return dataset_->d_->columnOf(*this).calculated;
+}
+
+bool Field::isNull() const {
+    return dataset_->d_->cellOf(*this).null;
+}
+
+QString Field::asString() const {
+    return dataset_->d_->read(*this, detail::cellString);
+}
+
+std::int32_t Field::asInt() const {
+    const std::int64_t v = asInt64();
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        dataset_->d_->raise("22003",
+                            QStringLiteral("Значение %1 поля «%2» не помещается в целое").arg(v).arg(name()));
+    return std::int32_t(v);
+}
+
+std::int64_t Field::asInt64() const {
+    return dataset_->d_->read(*this, detail::cellInt64);
+}
+
+double Field::asDouble() const {
+    return dataset_->d_->read(*this, detail::cellDouble);
+}
+
+std::int64_t Field::asCurrency() const {
+    return dataset_->d_->read(*this, detail::cellCurrency);
+}
+
+bool Field::asBool() const {
+    return dataset_->d_->read(*this, detail::cellBool);
+}
+
+QDate Field::asDate() const {
+    return dataset_->d_->read(*this, detail::cellDate);
+}
+
+QDateTime Field::asDateTime() const {
+    return dataset_->d_->read(*this, detail::cellDateTime);
+}
+
+QByteArray Field::asBytes() const {
+    return dataset_->d_->read(*this, detail::cellBytes);
+}
+
+Variant Field::asVariant() const {
+    return dataset_->d_->read(*this, detail::cellVariant);
+}
+
+void Field::setValue(const Variant& value) const {
+    dataset_->d_->store(*this, [&](FieldType t) { return detail::cellFromVariant(t, value); });
+}
+
+void Field::setBytes(const QByteArray& value) const {
+    dataset_->d_->store(*this, [&](FieldType t) {
+        if (t == FieldType::Bytes) {
+            Cell c;
+            c.null = false;
+            c.b = value;
+            return c;
+        }
+        return detail::cellFromVariant(t, Variant(QString::fromUtf8(value)));
+    });
+}
+
+// ---- Dataset ----
+
+Dataset::Dataset(Connection* connection, QObject* parent) : QObject(parent), d_(std::make_unique<Impl>()) {
+    d_->q = this;
+    d_->connection = connection;
+}
+
+Dataset::~Dataset() = default;
+
+void Dataset::setSql(const QString& sql) {
+    close();
+    d_->sql = sql;
+    d_->params.clear();
+}
+
+QString Dataset::sql() const {
+    return d_->sql;
+}
+
+void Dataset::setParam(int number, const Variant& value) {
+    if (number < 1)
+        d_->raise("42P02", QStringLiteral("Параметры нумеруются с 1: $%1").arg(number));
+    if (d_->params.size() < size_t(number))
+        d_->params.resize(size_t(number), Variant::null());
+    d_->params[size_t(number - 1)] = value;
+}
+
+void Dataset::setParams(std::vector<Variant> values) {
+    d_->params = std::move(values);
+}
+
+void Dataset::setUpdateTable(const QString& table, const QStringList& keyFields) {
+    d_->updateTable = table;
+    d_->keyFields = keyFields;
+}
+
+void Dataset::addField(const QString& name, FieldType type) {
+    if (d_->active)
+        d_->raise("55000", QStringLiteral("Поля задаются только закрытому набору данных"));
+    d_->memoryFields.push_back({name, type});
+}
+
+void Dataset::addCalculatedField(const QString& name, FieldType type) {
+    if (!d_->active) {
+        d_->calcFields.push_back({name, type});
+        return;
+    }
+    if (findColumn(d_->columns, name) >= 0)
+        d_->raise("42701", QStringLiteral("Поле «%1» уже есть в наборе данных").arg(name));
+    emit aboutToReset();
+    d_->calcFields.push_back({name, type});
+    d_->columns.emplace_back(name, type, true);
+    d_->columns.back().resize(size_t(d_->rows));
+    d_->modified.push_back(0);
+    if (d_->state == DatasetState::Edit)
+        d_->original.emplace_back();
+    emit resetDone();
+    recalculate();
+}
+
+bool Dataset::open() {
+    if (d_->active)
+        close();
+    d_->lastError = {};
+    detail::ResultPtr r;
+    if (d_->sql.trimmed().isEmpty()) {
+        if (d_->memoryFields.empty())
+            return d_->fail("", QStringLiteral("Набору данных не заданы ни запрос, ни поля"));
+    } else {
+        r = d_->runSelect();
+        if (!r)
+            return false;
+    }
+    emit aboutToReset();
+    bool ok = true;
+    if (r) {
+        ok = d_->load(r.get());
+        r.reset();
+    } else {
+        std::vector<FieldDef> defs(d_->memoryFields);
+        d_->buildColumns(defs);
+        d_->rows = 0;
+        ok = !d_->duplicateNames();
+    }
+    if (!ok) {
+        d_->columns.clear();
+        d_->rows = 0;
+        emit resetDone();
+        return false;
+    }
+    d_->active = true;
+    d_->state = DatasetState::Browse;
+    d_->current = d_->rows > 0 ? 0 : -1;
+    d_->bof = true;
+    d_->eof = d_->rows == 0;
+    d_->modified.assign(d_->columns.size(), 0);
+    d_->calcAll();
+    emit resetDone();
+    emit currentRowChanged(d_->current);
+    d_->notify(d_->events.afterOpen);
+    d_->notify(d_->events.afterScroll);
+    return true;
+}
+
+void Dataset::close() {
+    if (!d_->active)
+        return;
+    d_->active = false;
+    d_->state = DatasetState::Inactive;
+    d_->resetRows();
+    emit currentRowChanged(-1);
+}
+
+bool Dataset::refresh() {
+    if (!d_->requireActive() || !d_->checkBrowseMode())
+        return false;
+    if (d_->sql.trimmed().isEmpty()) {
+        recalculate();
+        return true;
+    }
+    detail::ResultPtr r = d_->runSelect();
+    if (!r)
+        return false;
+    // The current row's key, to find it again.
+    std::vector<std::pair<QString, Cell>> key;
+    if (d_->current >= 0) {
+        for (const QString& k : d_->keyFields) {
+            const int c = findColumn(d_->columns, k);
+            if (c >= 0)
+                key.emplace_back(k, d_->columns[size_t(c)].get(size_t(d_->current)));
+        }
+    }
+    const int oldRow = d_->current;
+    emit aboutToReset();
+    std::vector<Column> keep = std::move(d_->columns);
+    const int keepRows = d_->rows;
+    if (!d_->load(r.get())) {
+        d_->columns = std::move(keep);
+        d_->rows = keepRows;
+        emit resetDone();
+        return false;
+    }
+    r.reset();
+    int row = -1;
+    if (!key.empty() && key.size() == size_t(d_->keyFields.size())) {
+        std::vector<int> cols;
+        for (const auto& [name, cell] : key)
+            cols.push_back(findColumn(d_->columns, name));
+        if (std::find(cols.begin(), cols.end(), -1) == cols.end()) {
+            for (int i = 0; i < d_->rows && row < 0; ++i) {
+                bool same = true;
+                for (size_t k = 0; k < cols.size() && same; ++k)
+                    same = d_->columns[size_t(cols[k])].equal(size_t(i), key[k].second);
+                if (same)
+                    row = i;
+            }
+        }
+    }
+    if (row < 0)
+        row = std::min(oldRow, d_->rows - 1);
+    d_->current = row;
+    d_->bof = d_->eof = d_->rows == 0;
+    d_->modified.assign(d_->columns.size(), 0);
+    d_->calcAll();
+    emit resetDone();
+    emit currentRowChanged(d_->current);
+    d_->notify(d_->events.afterScroll);
+    return true;
+}
+
+void Dataset::recalculate() {
+    if (!d_->active || d_->rows == 0)
+        return;
+    d_->calcAll();
+    emit rowsChanged(0, d_->rows - 1);
+}
+
+bool Dataset::isActive() const {
+    return d_->active;
+}
+
+int Dataset::fieldCount() const {
+    return int(d_->columns.size());
+}
+
+int Dataset::fieldIndex(const QString& name) const {
+    if (d_->active)
+        return findColumn(d_->columns, name);
+    return -1;
+}
+
+Field Dataset::field(const QString& name) {
+    const int c = fieldIndex(name);
+    if (c < 0)
+        d_->raise("42703", d_->active
+                               ? QStringLiteral("Поле «%1» не найдено").arg(name)
+                               : QStringLiteral("Поле «%1» не найдено: набор данных закрыт").arg(name));
+    return Field(this, c, -1);
+}
+
+Field Dataset::field(int column) {
+    if (column < 0 || column >= fieldCount())
+        d_->raise("42703", QStringLiteral("Нет поля с номером %1").arg(column));
+    return Field(this, column, -1);
+}
+
+Field Dataset::fieldAt(int row, int column) {
+    if (column < 0 || column >= fieldCount())
+        d_->raise("42703", QStringLiteral("Нет поля с номером %1").arg(column));
+    return Field(this, column, row);
+}
+
+bool Dataset::first() {
+    if (!d_->requireActive() || !d_->checkBrowseMode())
+        return false;
+    if (d_->rows > 0 && !d_->scrollTo(0))
+        return false;
+    d_->bof = true;
+    d_->eof = d_->rows == 0;
+    return true;
+}
+
+bool Dataset::last() {
+    if (!d_->requireActive() || !d_->checkBrowseMode())
+        return false;
+    if (d_->rows > 0 && !d_->scrollTo(d_->rows - 1))
+        return false;
+    d_->eof = true;
+    d_->bof = d_->rows == 0;
+    return true;
+}
+
+bool Dataset::next() {
+    if (!d_->requireActive() || !d_->checkBrowseMode())
+        return false;
+    if (d_->current + 1 >= d_->rows) {
+        d_->eof = true;
+        return true;
+    }
+    if (!d_->scrollTo(d_->current + 1))
+        return false;
+    d_->bof = d_->eof = false;
+    return true;
+}
+
+bool Dataset::prior() {
+    if (!d_->requireActive() || !d_->checkBrowseMode())
+        return false;
+    if (d_->current <= 0) {
+        d_->bof = true;
+        return true;
+    }
+    if (!d_->scrollTo(d_->current - 1))
+        return false;
+    d_->bof = d_->eof = false;
+    return true;
+}
+
+bool Dataset::moveTo(int row) {
+    if (!d_->requireActive())
+        return false;
+    if (row < 0 || row >= d_->rows)
+        return d_->fail("22003",
+                        QStringLiteral("Строки %1 нет: в наборе данных %2 строк").arg(row).arg(d_->rows));
+    if (row == d_->current)
+        return true;
+    // Leaving an unchanged new row cancels it, and the rows after it move up by one.
+    const int inserted = d_->state == DatasetState::Insert ? d_->current : -1;
+    const int rowsBefore = d_->rows;
+    if (!d_->checkBrowseMode())
+        return false;
+    if (inserted >= 0 && d_->rows < rowsBefore && row > inserted)
+        --row;
+    if (row >= d_->rows)
+        return d_->fail("22003",
+                        QStringLiteral("Строки %1 нет: в наборе данных %2 строк").arg(row).arg(d_->rows));
+    if (!d_->scrollTo(row))
+        return false;
+    d_->bof = d_->eof = false;
+    return true;
+}
+
+bool Dataset::bof() const {
+    return d_->bof;
+}
+
+bool Dataset::eof() const {
+    return d_->eof;
+}
+
+int Dataset::recordCount() const {
+    return d_->rows;
+}
+
+int Dataset::currentRow() const {
+    return d_->current;
+}
+
+DatasetState Dataset::state() const {
+    return d_->state;
+}
+
+bool Dataset::isModified() const {
+    return std::any_of(d_->modified.begin(), d_->modified.end(), [](std::uint8_t m) { return m != 0; });
+}
+
+bool Dataset::edit() {
+    if (!d_->requireActive())
+        return false;
+    if (d_->state == DatasetState::Edit || d_->state == DatasetState::Insert)
+        return true;
+    if (d_->current < 0)
+        return d_->fail("55000", QStringLiteral("Нет текущей строки для правки"));
+    d_->original = d_->rowCells(d_->current);
+    d_->modified.assign(d_->columns.size(), 0);
+    d_->state = DatasetState::Edit;
+    return true;
+}
+
+bool Dataset::insert() {
+    return d_->insertAt(false);
+}
+
+bool Dataset::append() {
+    return d_->insertAt(true);
+}
+
+bool Dataset::post() {
+    if (!d_->requireActive())
+        return false;
+    if (d_->state != DatasetState::Edit && d_->state != DatasetState::Insert)
+        return true;
+    if (!d_->allow(d_->events.beforePost))
+        return false;
+    if (d_->writesBack() && !d_->write()) {
+        // Leave the row as the user typed it, to be corrected or cancelled.
+        return false;
+    }
+    d_->state = DatasetState::Browse;
+    d_->original.clear();
+    d_->modified.assign(d_->columns.size(), 0);
+    d_->calc(d_->current);
+    emit rowsChanged(d_->current, d_->current);
+    d_->notify(d_->events.afterPost);
+    return true;
+}
+
+void Dataset::cancel() {
+    if (d_->state == DatasetState::Edit) {
+        for (size_t c = 0; c < d_->columns.size(); ++c)
+            d_->columns[c].set(size_t(d_->current), d_->original[c]);
+        d_->state = DatasetState::Browse;
+        d_->original.clear();
+        d_->modified.assign(d_->columns.size(), 0);
+        emit rowsChanged(d_->current, d_->current);
+    } else if (d_->state == DatasetState::Insert) {
+        const int row = d_->current;
+        d_->state = DatasetState::Browse;
+        d_->modified.assign(d_->columns.size(), 0);
+        emit rowAboutToBeRemoved(row);
+        for (Column& c : d_->columns)
+            c.removeRow(size_t(row));
+        --d_->rows;
+        emit rowRemoved(row);
+        d_->current = -1;
+        d_->setCurrent(std::min(row, d_->rows - 1));
+        d_->bof = d_->eof = d_->rows == 0;
+        d_->notify(d_->events.afterScroll);
+    }
+}
+
+bool Dataset::remove() {
+    if (!d_->requireActive())
+        return false;
+    if (d_->state == DatasetState::Insert) {
+        cancel();
+        return true;
+    }
+    if (d_->state == DatasetState::Edit)
+        cancel();
+    if (d_->current < 0)
+        return d_->fail("55000", QStringLiteral("Нет строки для удаления"));
+    if (!d_->allow(d_->events.beforeDelete))
+        return false;
+    if (d_->writesBack() && !d_->deleteRow())
+        return false;
+    const int row = d_->current;
+    emit rowAboutToBeRemoved(row);
+    for (Column& c : d_->columns)
+        c.removeRow(size_t(row));
+    --d_->rows;
+    emit rowRemoved(row);
+    d_->current = -1;
+    d_->setCurrent(std::min(row, d_->rows - 1));
+    d_->bof = d_->eof = d_->rows == 0;
+    d_->notify(d_->events.afterDelete);
+    d_->notify(d_->events.afterScroll);
+    return true;
+}
+
+DatasetEvents& Dataset::events() {
+    return d_->events;
+}
+
+const DbError& Dataset::lastError() const {
+    return d_->lastError;
+}
+
+} // namespace zelm::db
