@@ -3,24 +3,49 @@
 namespace zelm::db {
 
 DatasetModel::DatasetModel(Dataset* dataset, QObject* parent)
-    : QAbstractTableModel(parent), dataset_(dataset) {
+    : QAbstractItemModel(parent), dataset_(dataset) {
     if (!dataset)
         return;
+    // In a tree a new or removed row can move others, so the tree is built again instead.
     connect(dataset, &Dataset::aboutToReset, this, [this] { beginResetModel(); });
-    connect(dataset, &Dataset::resetDone, this, [this] { endResetModel(); });
-    connect(dataset, &Dataset::rowAboutToBeInserted, this,
-            [this](int row) { beginInsertRows({}, row, row); });
-    connect(dataset, &Dataset::rowInserted, this, [this] { endInsertRows(); });
-    connect(dataset, &Dataset::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); });
-    connect(dataset, &Dataset::rowRemoved, this, [this] { endRemoveRows(); });
-    connect(dataset, &Dataset::rowsChanged, this, [this](int first, int last) {
-        if (columnCount() > 0)
-            emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+    connect(dataset, &Dataset::resetDone, this, [this] {
+        rebuildTree();
+        endResetModel();
     });
+    connect(dataset, &Dataset::rowAboutToBeInserted, this, [this](int row) {
+        if (isTree())
+            beginResetModel();
+        else
+            beginInsertRows({}, row, row);
+    });
+    connect(dataset, &Dataset::rowInserted, this, [this] {
+        if (isTree()) {
+            rebuildTree();
+            endResetModel();
+        } else {
+            endInsertRows();
+        }
+    });
+    connect(dataset, &Dataset::rowAboutToBeRemoved, this, [this](int row) {
+        if (isTree())
+            beginResetModel();
+        else
+            beginRemoveRows({}, row, row);
+    });
+    connect(dataset, &Dataset::rowRemoved, this, [this] {
+        if (isTree()) {
+            rebuildTree();
+            endResetModel();
+        } else {
+            endRemoveRows();
+        }
+    });
+    connect(dataset, &Dataset::rowsChanged, this, &DatasetModel::rowsChanged);
     connect(dataset, &Dataset::currentRowChanged, this, &DatasetModel::followCurrent);
     // A dataset destroyed first leaves an empty model behind.
     connect(dataset, &QObject::destroyed, this, [this] {
         beginResetModel();
+        rebuildTree();
         endResetModel();
     });
 }
@@ -32,6 +57,98 @@ void DatasetModel::setCaption(const QString& fieldName, const QString& caption) 
         emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
+void DatasetModel::setTree(const QString& keyField, const QString& parentField) {
+    beginResetModel();
+    keyField_ = parentField.isEmpty() ? QString() : keyField;
+    parentField_ = keyField_.isEmpty() ? QString() : parentField;
+    rebuildTree();
+    endResetModel();
+    followCurrent(dataset_ ? dataset_->currentRow() : -1);
+}
+
+void DatasetModel::resetTree() {
+    beginResetModel();
+    rebuildTree();
+    endResetModel();
+    followCurrent(dataset_ ? dataset_->currentRow() : -1);
+}
+
+void DatasetModel::rebuildTree() {
+    parentOf_.clear();
+    position_.clear();
+    children_.clear();
+    keyText_.clear();
+    parentText_.clear();
+    if (!isTree() || !dataset_)
+        return;
+    const int n = dataset_->recordCount();
+    const int keyColumn = dataset_->fieldIndex(keyField_);
+    const int parentColumn = dataset_->fieldIndex(parentField_);
+    keyText_.resize(size_t(n));
+    parentText_.resize(size_t(n));
+    QHash<QString, int> byKey;
+    byKey.reserve(n);
+    for (int r = 0; r < n; ++r) {
+        if (keyColumn >= 0 && !dataset_->fieldAt(r, keyColumn).isNull()) {
+            keyText_[size_t(r)] = dataset_->fieldAt(r, keyColumn).asString();
+            byKey.insert(keyText_[size_t(r)], r);
+        }
+        if (parentColumn >= 0 && !dataset_->fieldAt(r, parentColumn).isNull())
+            parentText_[size_t(r)] = dataset_->fieldAt(r, parentColumn).asString();
+    }
+    parentOf_.assign(size_t(n), -1);
+    for (int r = 0; r < n; ++r) {
+        if (!parentText_[size_t(r)].isEmpty())
+            parentOf_[size_t(r)] = byKey.value(parentText_[size_t(r)], -1);
+    }
+    // Break cycles: walk up from each row; meeting the walk's own path makes that row top-level.
+    std::vector<std::uint8_t> mark(size_t(n), 0); // 0 unseen, 1 on the current path, 2 done
+    std::vector<int> path;
+    for (int r = 0; r < n; ++r) {
+        path.clear();
+        int at = r;
+        while (at >= 0 && mark[size_t(at)] == 0) {
+            mark[size_t(at)] = 1;
+            path.push_back(at);
+            at = parentOf_[size_t(at)];
+        }
+        if (at >= 0 && mark[size_t(at)] == 1)
+            parentOf_[size_t(at)] = -1;
+        for (int p : path)
+            mark[size_t(p)] = 2;
+    }
+    children_.resize(size_t(n) + 1);
+    position_.resize(size_t(n));
+    for (int r = 0; r < n; ++r) {
+        auto& siblings = children_[size_t(parentOf_[size_t(r)] + 1)];
+        position_[size_t(r)] = int(siblings.size());
+        siblings.push_back(r);
+    }
+}
+
+void DatasetModel::rowsChanged(int first, int last) {
+    if (!dataset_ || columnCount() == 0)
+        return;
+    if (isTree()) {
+        const int keyColumn = dataset_->fieldIndex(keyField_);
+        const int parentColumn = dataset_->fieldIndex(parentField_);
+        auto text = [this](int row, int column) {
+            return column < 0 ? QString() : dataset_->fieldAt(row, column).asString();
+        };
+        for (int r = first; r <= last; ++r) {
+            if (size_t(r) >= keyText_.size() || text(r, keyColumn) != keyText_[size_t(r)] ||
+                text(r, parentColumn) != parentText_[size_t(r)]) {
+                resetTree();
+                return;
+            }
+        }
+        for (int r = first; r <= last; ++r)
+            emit dataChanged(indexOfRow(r, 0), indexOfRow(r, columnCount() - 1));
+        return;
+    }
+    emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+}
+
 void DatasetModel::bindSelection(QItemSelectionModel* selection) {
     if (selection_)
         disconnect(selection_, nullptr, this, nullptr);
@@ -39,37 +156,84 @@ void DatasetModel::bindSelection(QItemSelectionModel* selection) {
     if (!selection)
         return;
     connect(selection, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        if (!dataset_ || !current.isValid() || current.row() == dataset_->currentRow())
+        const int row = datasetRow(current);
+        if (!dataset_ || row < 0 || row == dataset_->currentRow())
             return;
         // A refused move (the row being edited cannot be posted) puts the view back on the dataset's row.
-        if (!guarded([&] { return dataset_->moveTo(current.row()); }))
+        if (!guarded([&] { return dataset_->moveTo(row); }))
             followCurrent(dataset_->currentRow());
     });
     followCurrent(dataset_ ? dataset_->currentRow() : -1);
 }
 
 void DatasetModel::followCurrent(int row) {
-    if (!selection_ || row < 0 || row >= rowCount())
+    if (!selection_ || !dataset_ || row < 0 || row >= dataset_->recordCount())
         return;
     const QModelIndex now = selection_->currentIndex();
-    if (now.isValid() && now.row() == row)
+    if (datasetRow(now) == row)
         return;
-    selection_->setCurrentIndex(index(row, now.isValid() ? now.column() : 0),
+    selection_->setCurrentIndex(indexOfRow(row, now.isValid() ? now.column() : 0),
                                 QItemSelectionModel::ClearAndSelect);
 }
 
-int DatasetModel::rowCount(const QModelIndex& parent) const {
-    return dataset_ && !parent.isValid() ? dataset_->recordCount() : 0;
+int DatasetModel::datasetRow(const QModelIndex& index) {
+    return index.isValid() ? int(index.internalId()) - 1 : -1;
 }
 
-int DatasetModel::columnCount(const QModelIndex& parent) const {
-    return dataset_ && !parent.isValid() ? dataset_->fieldCount() : 0;
+QModelIndex DatasetModel::indexOfRow(int datasetRow, int column) const {
+    if (!dataset_ || datasetRow < 0 || datasetRow >= dataset_->recordCount() || column < 0 ||
+        column >= columnCount())
+        return {};
+    if (!isTree())
+        return createIndex(datasetRow, column, quintptr(datasetRow) + 1);
+    if (size_t(datasetRow) >= position_.size())
+        return {};
+    return createIndex(position_[size_t(datasetRow)], column, quintptr(datasetRow) + 1);
+}
+
+QModelIndex DatasetModel::index(int row, int column, const QModelIndex& parent) const {
+    if (!dataset_ || row < 0 || column < 0 || column >= columnCount())
+        return {};
+    if (!isTree()) {
+        if (parent.isValid() || row >= dataset_->recordCount())
+            return {};
+        return createIndex(row, column, quintptr(row) + 1);
+    }
+    if (parent.isValid() && parent.column() != 0)
+        return {};
+    const size_t list = size_t(datasetRow(parent) + 1);
+    if (list >= children_.size() || size_t(row) >= children_[list].size())
+        return {};
+    return createIndex(row, column, quintptr(children_[list][size_t(row)]) + 1);
+}
+
+QModelIndex DatasetModel::parent(const QModelIndex& child) const {
+    const int row = datasetRow(child);
+    if (!isTree() || row < 0 || size_t(row) >= parentOf_.size())
+        return {};
+    return indexOfRow(parentOf_[size_t(row)], 0);
+}
+
+int DatasetModel::rowCount(const QModelIndex& parent) const {
+    if (!dataset_)
+        return 0;
+    if (!isTree())
+        return parent.isValid() ? 0 : dataset_->recordCount();
+    if (parent.isValid() && parent.column() != 0)
+        return 0;
+    const size_t list = size_t(datasetRow(parent) + 1);
+    return list < children_.size() ? int(children_[list].size()) : 0;
+}
+
+int DatasetModel::columnCount(const QModelIndex&) const {
+    return dataset_ ? dataset_->fieldCount() : 0;
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
-    if (!dataset_ || !index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+    const int row = datasetRow(index);
+    if (!dataset_ || row < 0 || row >= dataset_->recordCount() || index.column() >= columnCount())
         return {};
-    const Field f = dataset_->fieldAt(index.row(), index.column());
+    const Field f = dataset_->fieldAt(row, index.column());
     const FieldType type = f.type();
     if (role == Qt::CheckStateRole) {
         if (type != FieldType::Bool)
@@ -105,23 +269,24 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || !dataset_ || section < 0 ||
         section >= columnCount())
-        return QAbstractTableModel::headerData(section, orientation, role);
+        return QAbstractItemModel::headerData(section, orientation, role);
     const QString name = dataset_->field(section).name();
     return captions_.value(name.toLower(), name);
 }
 
 Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
-    if (!dataset_ || !index.isValid())
+    const int row = datasetRow(index);
+    if (!dataset_ || row < 0 || row >= dataset_->recordCount() || index.column() >= columnCount())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    const Field field = dataset_->fieldAt(index.row(), index.column());
+    const Field field = dataset_->fieldAt(row, index.column());
     if (field.isCalculated() || field.type() == FieldType::Bytes)
         return f;
     return f | (field.type() == FieldType::Bool ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
 }
 
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!dataset_ || !index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+    if (!(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return false;
     Variant v;
     if (role == Qt::CheckStateRole)
@@ -130,8 +295,9 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
         v = Variant::fromQVariant(value);
     else
         return false;
+    const int row = datasetRow(index);
     return guarded([&] {
-        if (index.row() != dataset_->currentRow() && !dataset_->moveTo(index.row()))
+        if (row != dataset_->currentRow() && !dataset_->moveTo(row))
             return false;
         const DatasetState state = dataset_->state();
         if (state != DatasetState::Edit && state != DatasetState::Insert && !dataset_->edit())

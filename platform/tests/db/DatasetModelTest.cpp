@@ -94,5 +94,56 @@ TEST_F(DatasetModelTest, FollowsTheDatasetsRowsAndCurrentRow) {
     EXPECT_EQ(cell(0, "name").toString(), "Bahar");
 }
 
+TEST(DatasetTreeModel, ShowsRowsUnderTheirParents) {
+    Dataset ds;
+    ds.addField("Id", FieldType::Int32);
+    ds.addField("ParentId", FieldType::Int32);
+    ds.addField("Name", FieldType::Text);
+    ASSERT_TRUE(ds.open());
+    // D under C under A; E's parent is missing; F and G name each other; H names itself.
+    const std::tuple<int, int, const char*> rows[] = {{1, 0, "A"},  {2, 1, "B"}, {3, 1, "C"}, {4, 3, "D"},
+                                                      {5, 99, "E"}, {6, 7, "F"}, {7, 6, "G"}, {8, 8, "H"}};
+    for (const auto& [id, parent, name] : rows) {
+        ASSERT_TRUE(ds.append());
+        ds.field("Id").setValue(Variant(id));
+        ds.field("ParentId").setValue(parent ? Variant(parent) : Variant::null());
+        ds.field("Name").setValue(Variant(name));
+        ASSERT_TRUE(ds.post());
+    }
+    DatasetModel model(&ds);
+    model.setTree("id", "parentid");
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const int name = ds.fieldIndex("Name");
+    auto children = [&](const QModelIndex& parent) {
+        QStringList out;
+        for (int r = 0; r < model.rowCount(parent); ++r)
+            out << model.index(r, name, parent).data().toString();
+        return out;
+    };
+    auto find = [&](const char* text) {
+        const QModelIndexList hits = model.match(model.index(0, name), Qt::DisplayRole, text, 1,
+                                                 Qt::MatchExactly | Qt::MatchRecursive);
+        return hits.isEmpty() ? QModelIndex() : hits.first().siblingAtColumn(0);
+    };
+    EXPECT_EQ(children({}), QStringList({"A", "E", "F", "H"}));
+    EXPECT_EQ(children(find("A")), QStringList({"B", "C"}));
+    EXPECT_EQ(children(find("C")), QStringList({"D"}));
+    EXPECT_EQ(children(find("F")), QStringList({"G"}));
+    EXPECT_EQ(model.parent(find("D")), find("C"));
+
+    QItemSelectionModel selection(&model);
+    model.bindSelection(&selection);
+    ASSERT_TRUE(ds.moveTo(3));
+    EXPECT_EQ(selection.currentIndex().siblingAtColumn(0), find("D"));
+
+    // Moving D under A rebuilds the tree.
+    ASSERT_TRUE(ds.edit());
+    ds.field("ParentId").setValue(Variant(1));
+    ASSERT_TRUE(ds.post());
+    EXPECT_EQ(children(find("A")), QStringList({"B", "C", "D"}));
+    EXPECT_EQ(model.rowCount(find("C")), 0);
+    EXPECT_EQ(model.datasetRow(selection.currentIndex()), 3);
+}
+
 } // namespace
 } // namespace zelm::db::test
