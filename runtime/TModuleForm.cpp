@@ -1,5 +1,7 @@
 #include "TModuleForm.h"
 
+#include "platform/db/Dataset.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -24,6 +26,12 @@ TModuleForm::TModuleForm(QWidget* parent) : QWidget(parent) {}
 void setHelpKeyword(QWidget* widget, const QString& keyword) {
     if (widget)
         widget->setProperty(helpProperty, keyword);
+}
+
+db::Connection* TModuleForm::connection() const {
+    if (DS && DS->connection())
+        return DS->connection();
+    return Srm ? Srm->Ado : nullptr;
 }
 
 qint64 TModuleForm::onNotice(int wParam, qint64 lParam) {

@@ -8,8 +8,9 @@
 #include <QWidget>
 
 namespace zelm::db {
+class Connection;
 class Dataset;
-}
+} // namespace zelm::db
 
 namespace zelm {
 
@@ -54,6 +55,9 @@ public:
     RecDll* PP = nullptr;
     // Set when the form was opened through a form module's Doc_Prg: only those send the closing notice.
     bool OpenedAsFormModule = false;
+
+    // The connection every query of the form runs on: the given dataset's, else the host's (Ado of VarSrm).
+    db::Connection* connection() const;
 
     // Called once the fields above are set and before the form is shown: connect queries, load the
     // language and the data. A form that cannot start reports why to the user and answers false.

@@ -656,6 +656,10 @@ Dataset::Dataset(Connection* connection, QObject* parent) : QObject(parent), d_(
     d_->connection = connection;
 }
 
+Connection* Dataset::connection() const {
+    return d_->connection;
+}
+
 Dataset::~Dataset() = default;
 
 void Dataset::setSql(const QString& sql) {

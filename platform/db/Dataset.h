@@ -97,6 +97,9 @@ public:
     explicit Dataset(Connection* connection = nullptr, QObject* parent = nullptr);
     ~Dataset() override;
 
+    // The connection this dataset runs on; a module handed the dataset attaches its own queries to it.
+    Connection* connection() const;
+
     // Replacing the statement closes the dataset and drops the parameters.
     void setSql(const QString& sql);
     QString sql() const;

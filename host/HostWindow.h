@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/ModuleLoader.h"
+#include "runtime/ZelmVar.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <list>
+
+class QMdiArea;
+class QMenu;
+
+namespace zelm::db {
+class Dataset;
+}
+
+namespace zelm::host {
+
+// The host shell's main window: an MDI area for the form modules, the module menu, and the host's side
+// of the notices modules send it.
+class HostWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // srm and dataset belong to the caller and outlive the window; the window fills in its own handles.
+    HostWindow(VarSrm* srm, db::Dataset* dataset, QWidget* parent = nullptr);
+    ~HostWindow() override;
+
+    // Loads the module and opens its form in the MDI area (interface type 1). Failures are told to the user.
+    QWidget* openModule(const QString& libraryName, int roleId);
+
+    // The module libraries of the program folder that offer a form (export Doc_Prg of a form module).
+    static QStringList formModules();
+
+    QMdiArea* mdiArea() const { return mdi_; }
+    int openForms() const { return int(opened_.size()); }
+    int busyDepth() const { return busyDepth_; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    struct OpenedForm {
+        Module module;
+        QPointer<QWidget> form;
+        int roleId = 0;
+    };
+
+    void onNotice(int wParam, qint64 lParam);
+    void release(std::list<OpenedForm>::iterator entry);
+    void fillModuleMenu();
+
+    VarSrm* srm_;
+    db::Dataset* dataset_;
+    QMdiArea* mdi_;
+    QMenu* modulesMenu_;
+    std::list<OpenedForm> opened_;
+    int busyDepth_ = 0;
+};
+
+} // namespace zelm::host
