@@ -23,6 +23,9 @@ public:
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
 
+    // The connection the query runs on; openers hand it on to the modules they call.
+    Connection& connection() const { return connection_; }
+
     // Replaces the text; drops the parameters and the result.
     void setSql(const QString& sql);
     const QString& sql() const { return sql_; }
