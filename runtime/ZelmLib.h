@@ -5,5 +5,7 @@
 
 #include "ZelmLibCanvas.h"
 #include "ZelmLibDates.h"
+#include "ZelmLibDialogs.h"
 #include "ZelmLibFiles.h"
+#include "ZelmLibIni.h"
 #include "ZelmLibValues.h"

@@ -86,8 +86,8 @@ TEST(ZelmLibCanvas, PixelsAndMillimetres) {
     image.setDotsPerMeterY(10000); // 254 dpi: 10
     EXPECT_EQ(PixelsToMmX(image, 50), 10);
     EXPECT_EQ(PixelsToMmX(image, 12), 2);
-    EXPECT_EQ(PixelsToMmY(image, 25), 2); // 2.5 halves to 2
-    EXPECT_EQ(PixelsToMmY(image, 35), 4); // 3.5 to 4
+    EXPECT_EQ(PixelsToMmY(image, 25), 2);   // 2.5 halves to 2
+    EXPECT_EQ(PixelsToMmY(image, 35), 4);   // 3.5 to 4
     EXPECT_EQ(MmToPixelsX(image, 2.5), 12); // 12.5 to 12
     EXPECT_EQ(MmToPixelsX(image, 2.7), 14); // 13.5 to 14
     EXPECT_EQ(MmToPixelsY(image, 1.5), 15);
