@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libxlsxwriter-dev libqrencode-dev zlib1g-dev libjpeg-dev
     fonts-dejavu-core fonts-dejavu-extra
+    unzip
 )
 
 missing=()
