@@ -33,7 +33,7 @@ lxw_color_t colorOf(const QColor& color) {
     const lxw_color_t rgb =
         (lxw_color_t(color.red()) << 16) | (lxw_color_t(color.green()) << 8) | color.blue();
     // The library reads 0 as "no colour".
-    return rgb == 0 ? LXW_COLOR_BLACK : rgb;
+    return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : rgb;
 }
 
 uint8_t borderOf(Border border) {
