@@ -1,6 +1,9 @@
 #include "ZelmLibValues.h"
 
+#include "F_DataSetObjects.h"
+
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QUuid>
@@ -321,6 +324,16 @@ bool IsValidEan(const QString& barcode) {
     if (barcode.size() < 8 || !IsDigits(barcode))
         return false;
     return EanCheckDigit(barcode.left(barcode.size() - 1)) == barcode.right(1);
+}
+
+int ComboCodeIndex(const QComboBox* combo, const Variant& code) {
+    if (!combo)
+        return -1;
+    const QString wanted = code.toString();
+    for (int i = 0; i < combo->count(); ++i)
+        if (const TZat* zat = ComboItemZat(combo, i); zat && zat->Code().toString() == wanted)
+            return i;
+    return -1;
 }
 
 int SignatureIndex(const QByteArray& buffer) {

@@ -11,6 +11,8 @@
 #include <optional>
 #include <stdexcept>
 
+class QComboBox;
+
 namespace zelm {
 
 // A text or number that gives no valid value; text() is the message for the user.
@@ -64,6 +66,8 @@ QString LocaleText(int item);
 // Codes and flags.
 QString EanCheckDigit(const QString& digits);
 bool IsValidEan(const QString& barcode);
+// The first item whose TZat (as FillClassCombo attaches them) has the code, compared as texts; -1 when none.
+int ComboCodeIndex(const QComboBox* combo, const Variant& code);
 int SignatureIndex(const QByteArray& buffer);
 Variant ColumnDefItem(const QString& definition, const Variant& key);
 QString BitText(std::int32_t value);

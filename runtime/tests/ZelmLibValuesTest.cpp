@@ -1,9 +1,11 @@
 #include "runtime/ZelmLibValues.h"
 #include "platform/db/Query.h"
+#include "runtime/F_DataSetObjects.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
@@ -311,4 +313,28 @@ TEST(ZelmLibValues, ColumnDefinitionItems) {
     for (int i = 0; i < 15; ++i)
         full << QString::number(i * 10);
     EXPECT_EQ(ColumnDefItem(full.join("\r\n"), Variant("SUM")), Variant("140"));
+}
+
+TEST(ZelmLibValues, ComboItemsFoundByTheirCode) {
+    QComboBox combo;
+    auto add = [&](const QString& title, const Variant& code) {
+        combo.addItem(title, QVariant::fromValue(std::make_shared<TZat>(code)));
+    };
+    add("Актив", Variant("01"));
+    add("Пассив", Variant(2));
+    combo.addItem("Без кода");
+    add("Aşgabat", Variant("O'Brien"));
+    add("Повтор", Variant("01"));
+
+    struct Case {
+        Variant code;
+        int index;
+    };
+    const Case cases[] = {
+        {Variant("01"), 0},      {Variant("2"), 1},  {Variant(2), 1}, // compared as texts
+        {Variant("O'Brien"), 3}, {Variant("1"), -1}, {Variant(), -1}, {Variant::null(), -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ComboCodeIndex(&combo, c.code), c.index) << c.code.toString().toStdString();
+    EXPECT_EQ(ComboCodeIndex(nullptr, Variant("01")), -1);
 }
