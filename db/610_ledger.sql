@@ -1,0 +1,720 @@
+-- Writing postings and keeping the monthly balances exact in the same transaction.
+--
+-- Every statement on UnAct takes the ledger lock first, so ledger writers run one after another and the
+-- balance upkeep never deadlocks. After the statement the touched cells (account, analytics, price) are
+-- rebuilt from their earliest touched month up to the horizon.
+-- The ledger routines run without JIT: their statements touch few rows but plan over month series with
+-- rough estimates, and compiling them would cost far more than running them.
+
+-- Whether a document routine is writing (activation, deactivation, deletion): those may change what a
+-- client may not. Transaction-local, and put back by the routine that set it.
+create function dbo.doc_writing() returns boolean
+language sql stable as $$
+    select coalesce(current_setting('zelm.doc_write', true), '') = 'on'
+$$;
+
+create function dbo.doc_write_begin() returns text
+language plpgsql as $$
+declare
+    was text := coalesce(current_setting('zelm.doc_write', true), '');
+begin
+    perform set_config('zelm.doc_write', 'on', true);
+    return was;
+end
+$$;
+
+create function dbo.doc_write_end(p_was text) returns void
+language sql as $$
+    select set_config('zelm.doc_write', coalesce(p_was, ''), true);
+$$;
+
+create function dbo.ledger_lock() returns void
+language sql as $$
+    select pg_advisory_xact_lock(7301001);
+$$;
+
+create function dbo.unact_lock() returns trigger
+language plpgsql as $$
+begin
+    perform dbo.ledger_lock();
+    return null;
+end
+$$;
+
+create trigger unact_a_lock before insert or update or delete on dbo.UnAct
+    for each statement execute function dbo.unact_lock();
+
+-- The code shown for an analytic or account id: an object's code, a batch's code, a document's number.
+create function dbo.acc_code(p_id uuid) returns citext
+language sql stable parallel safe as $$
+    select coalesce((select Code from dbo.Object where RowGuid = p_id),
+                    (select Code from dbo.Aso where Rowguid = p_id),
+                    (select DocNum::text::citext from dbo.DocHeader where Rowguid = p_id),
+                    (select DocNum::text::citext from dbo.Doc01 where Rowguid = p_id))
+$$;
+
+-- Refuses posting rows that name no account of the chart, single rows outside opening balances and
+-- off-balance accounts, and pair rows whose partner is missing or is not their mirror.
+create function dbo.unact_check_rows(p_rows dbo.UnAct[]) returns void
+language plpgsql
+set jit = off as $$
+declare
+    r record;
+begin
+    select x.id into r
+      from (select distinct t.UnitID as id from unnest(p_rows) t
+            union select distinct t.CorID from unnest(p_rows) t where t.CorID is not null) x
+     where not exists (select 1 from dbo.Object o where o.RowGuid = x.id and o.ClassID = 'ACCOUNT')
+     limit 1;
+    if found then
+        raise exception 'Проводка не записана: счёт {%} не найден в плане счетов', upper(r.id::text)
+            using errcode = 'ZL020';
+    end if;
+
+    select t.Unit, t.TypeDoc into r
+      from unnest(p_rows) t
+     where t.Side = 0 and t.TypeDoc is distinct from 100 and dbo.acc_type(t.UnitID) is distinct from '4'
+     limit 1;
+    if found then
+        raise exception 'Проводка не записана: одна сторона без корреспонденции допустима только для начальных остатков и забалансовых счетов (счёт %)',
+            coalesce(r.Unit::text, '')
+            using errcode = 'ZL021';
+    end if;
+
+    select t.Unit, t.Cor into r
+      from unnest(p_rows) t
+      left join dbo.UnAct p on p.EntryID = t.EntryID and p.Side = 3 - t.Side
+     where t.Side <> 0
+       and (p.Ord is null
+            or p.UnitID is distinct from t.CorID or p.CorID is distinct from t.UnitID
+            or p.Un_1_ID is distinct from t.Cor_1_ID or p.Un_2_ID is distinct from t.Cor_2_ID
+            or p.Un_3_ID is distinct from t.Cor_3_ID
+            or p.Cor_1_ID is distinct from t.Un_1_ID or p.Cor_2_ID is distinct from t.Un_2_ID
+            or p.Cor_3_ID is distinct from t.Un_3_ID
+            or p.Pul_D_A <> t.Pul_C_A or p.Pul_C_A <> t.Pul_D_A
+            or p.San_D_A <> t.San_C_A or p.San_C_A <> t.San_D_A
+            or p.DocDate <> t.DocDate or p.SourceID is distinct from t.SourceID
+            or p.Origin <> t.Origin or coalesce(p.Valute, 0) <> coalesce(t.Valute, 0)
+            or p.Curs is distinct from t.Curs or p.Price is distinct from t.Price)
+     limit 1;
+    if found then
+        raise exception 'Проводка не записана: дебет и кредит проводки %/% не сходятся', coalesce(r.Unit::text, ''),
+            coalesce(r.Cor::text, '')
+            using errcode = 'ZL021';
+    end if;
+end
+$$;
+
+create function dbo.unact_pair_insert() returns trigger
+language plpgsql as $$
+begin
+    if not exists (select 1 from new_rows) then
+        return null;
+    end if;
+    perform dbo.unact_check_rows((select array_agg(n::dbo.UnAct) from new_rows n));
+    return null;
+end
+$$;
+
+-- A changed pair row rewrites its partner (sides swapped); entries of documents change with their
+-- documents only.
+create function dbo.unact_pair_update() returns trigger
+language plpgsql
+set jit = off as $$
+begin
+    if not exists (select 1 from new_rows) then
+        return null;
+    end if;
+    if not dbo.doc_writing()
+       and exists (select 1 from old_rows o where o.Origin = 1 union all select 1 from new_rows n where n.Origin = 1) then
+        raise exception 'Проводку документа нельзя изменить: измените сам документ'
+            using errcode = 'ZL002';
+    end if;
+    if exists (select 1 from old_rows o join new_rows n on n.Ord = o.Ord
+                where n.EntryID is distinct from o.EntryID or n.Side <> o.Side) then
+        raise exception 'Проводка не записана: нельзя менять сторону или пару записи проводки'
+            using errcode = 'ZL021';
+    end if;
+
+    update dbo.UnAct p
+       set Unit = n.Cor, UnitID = n.CorID, Un_1 = n.Cor_1, Un_1_ID = n.Cor_1_ID, Un_2 = n.Cor_2,
+           Un_2_ID = n.Cor_2_ID, Un_3 = n.Cor_3, Un_3_ID = n.Cor_3_ID,
+           Cor = n.Unit, CorID = n.UnitID, Cor_1 = n.Un_1, Cor_1_ID = n.Un_1_ID, Cor_2 = n.Un_2,
+           Cor_2_ID = n.Un_2_ID, Cor_3 = n.Un_3, Cor_3_ID = n.Un_3_ID,
+           Pul_D_A = n.Pul_C_A, Pul_C_A = n.Pul_D_A, San_D_A = n.San_C_A, San_C_A = n.San_D_A,
+           Origin = n.Origin, SourceID = n.SourceID, RowID = n.RowID, VDCID = n.VDCID, Vdc = n.Vdc,
+           TypeDoc = n.TypeDoc, TypeAction = n.TypeAction, DocNum = n.DocNum, DocDate = n.DocDate,
+           Date_Up = n.Date_Up, UnitAction = n.UnitAction, UnitActionID = n.UnitActionID, Price = n.Price,
+           Price_1 = n.Price_1, Prc = n.Prc, TypePay = n.TypePay, TypeMoney = n.TypeMoney, Valute = n.Valute,
+           Curs = n.Curs, BarCode = n.BarCode, DateAction = n.DateAction, QivID = n.QivID, ChzID = n.ChzID,
+           BaseName = n.BaseName
+      from new_rows n
+     where n.Side <> 0 and p.EntryID = n.EntryID and p.Side = 3 - n.Side
+       and not exists (select 1 from new_rows m where m.Ord = p.Ord)
+       and (p.Unit, p.UnitID, p.Un_1, p.Un_1_ID, p.Un_2, p.Un_2_ID, p.Un_3, p.Un_3_ID,
+            p.Cor, p.CorID, p.Cor_1, p.Cor_1_ID, p.Cor_2, p.Cor_2_ID, p.Cor_3, p.Cor_3_ID,
+            p.Pul_D_A, p.Pul_C_A, p.San_D_A, p.San_C_A, p.Origin, p.SourceID, p.RowID, p.VDCID, p.Vdc,
+            p.TypeDoc, p.TypeAction, p.DocNum, p.DocDate, p.UnitAction, p.UnitActionID, p.Price,
+            p.Price_1, p.Prc, p.TypePay, p.TypeMoney, p.Valute, p.Curs, p.BarCode, p.DateAction, p.QivID,
+            p.ChzID, p.BaseName)
+           is distinct from
+           (n.Cor, n.CorID, n.Cor_1, n.Cor_1_ID, n.Cor_2, n.Cor_2_ID, n.Cor_3, n.Cor_3_ID,
+            n.Unit, n.UnitID, n.Un_1, n.Un_1_ID, n.Un_2, n.Un_2_ID, n.Un_3, n.Un_3_ID,
+            n.Pul_C_A, n.Pul_D_A, n.San_C_A, n.San_D_A, n.Origin, n.SourceID, n.RowID, n.VDCID, n.Vdc,
+            n.TypeDoc, n.TypeAction, n.DocNum, n.DocDate, n.UnitAction, n.UnitActionID, n.Price,
+            n.Price_1, n.Prc, n.TypePay, n.TypeMoney, n.Valute, n.Curs, n.BarCode, n.DateAction, n.QivID,
+            n.ChzID, n.BaseName);
+
+    perform dbo.unact_check_rows((select array_agg(u) from dbo.UnAct u where u.Ord in (select Ord from new_rows)));
+    return null;
+end
+$$;
+
+-- Deleting one row of a pair deletes its partner.
+create function dbo.unact_pair_delete() returns trigger
+language plpgsql as $$
+begin
+    if not exists (select 1 from old_rows) then
+        return null;
+    end if;
+    if not dbo.doc_writing() and exists (select 1 from old_rows o where o.Origin = 1) then
+        raise exception 'Проводку документа нельзя удалить: сделайте документ неактивным или удалите его'
+            using errcode = 'ZL002';
+    end if;
+    delete from dbo.UnAct p
+     using old_rows o
+     where o.Side <> 0 and p.EntryID = o.EntryID and p.Side = 3 - o.Side;
+    return null;
+end
+$$;
+
+create trigger unact_b_pair_insert after insert on dbo.UnAct
+    referencing new table as new_rows
+    for each statement execute function dbo.unact_pair_insert();
+create trigger unact_b_pair_update after update on dbo.UnAct
+    referencing old table as old_rows new table as new_rows
+    for each statement execute function dbo.unact_pair_update();
+create trigger unact_b_pair_delete after delete on dbo.UnAct
+    referencing old table as old_rows
+    for each statement execute function dbo.unact_pair_delete();
+
+-- Moves the horizon forward to p_month, carrying every cell with a closing balance into the new months.
+create function dbo.Saldo_Extend(p_month date) returns void
+language plpgsql as $$
+declare
+    h date;
+    m date := dbo.month_key(p_month);
+begin
+    if m is null then
+        return;
+    end if;
+    select LastMonth into h from dbo.SaldoHorizon for update;
+    if h is not null and m <= h then
+        return;
+    end if;
+    if h is not null then
+        insert into dbo.UnSaldo (Date_Up, UnitID, Unit, Un_1_ID, Un_1, Un_2_ID, Un_2, Un_3_ID, Un_3, Price,
+                                 Pul_D_S, Pul_C_S, Pul_D_E, Pul_C_E, San_D_S, San_D_E, CONTRAGENTID)
+        select g.m::date, s.UnitID, s.Unit, s.Un_1_ID, s.Un_1, s.Un_2_ID, s.Un_2, s.Un_3_ID, s.Un_3, s.Price,
+               s.Pul_D_E, s.Pul_C_E, s.Pul_D_E, s.Pul_C_E, s.San_D_E, s.San_D_E, s.CONTRAGENTID
+          from dbo.UnSaldo s
+         cross join generate_series((h + interval '1 month')::date, m, interval '1 month') g(m)
+         where s.Date_Up = h and (s.Pul_D_E <> 0 or s.Pul_C_E <> 0 or s.San_D_E <> 0);
+    end if;
+    update dbo.SaldoHorizon set LastMonth = m;
+end
+$$;
+
+-- Rebuilds the given cells (parallel arrays: account, analytics, cell price, first month to rebuild) from
+-- their month to the horizon: opening from the stored row of the month before, turnovers from UnAct in
+-- the account's currency, closing carried month by month. Rows with nothing at the opening and no
+-- turnover are not kept.
+create function dbo.Saldo_Recalc(p_unit uuid[], p_an1 uuid[], p_an2 uuid[], p_an3 uuid[], p_price numeric[],
+                                 p_from date[]) returns void
+language plpgsql
+set jit = off as $$
+declare
+    h date;
+    z constant uuid := '00000000-0000-0000-0000-000000000000';
+begin
+    if exists (select 1 from unnest(p_from) f where f is null or f <> dbo.month_key(f)) then
+        raise exception 'Месяц пересчёта остатков должен быть первым числом месяца'
+            using errcode = 'ZL023';
+    end if;
+    perform dbo.ledger_lock();
+    select LastMonth into h from dbo.SaldoHorizon;
+    if h is null or coalesce(array_length(p_unit, 1), 0) = 0 then
+        return;
+    end if;
+
+    delete from dbo.UnSaldo s
+     using (select t.unit, t.an1, t.an2, t.an3, t.price, min(t.f) as f
+              from unnest(p_unit, p_an1, p_an2, p_an3, p_price, p_from) t(unit, an1, an2, an3, price, f)
+             group by 1, 2, 3, 4, 5) c
+     where s.UnitID = c.unit and coalesce(s.Un_1_ID, z) = coalesce(c.an1, z)
+       and coalesce(s.Un_2_ID, z) = coalesce(c.an2, z) and coalesce(s.Un_3_ID, z) = coalesce(c.an3, z)
+       and s.Price = c.price and s.Date_Up >= c.f;
+
+    insert into dbo.UnSaldo (Date_Up, UnitID, Unit, Un_1_ID, Un_1, Un_2_ID, Un_2, Un_3_ID, Un_3, Price,
+                             Pul_D_S, Pul_C_S, Pul_D_A, Pul_C_A, Pul_D_E, Pul_C_E,
+                             San_D_S, San_D_A, San_C_A, San_D_E, CONTRAGENTID)
+    with c as (
+        select t.unit, t.an1, t.an2, t.an3, t.price::numeric(19, 4) as price, min(t.f) as f
+          from unnest(p_unit, p_an1, p_an2, p_an3, p_price, p_from) t(unit, an1, an2, an3, price, f)
+         where t.f <= h
+         group by 1, 2, 3, 4, 5
+    ), acc as (
+        select a.unit, dbo.acc_keyed(a.unit) as keyed, dbo.acc_type(a.unit) as typ,
+               dbo.acc_valute(a.unit) as val
+          from (select distinct unit from c) a
+    ), op as (
+        select c.*, acc.keyed, acc.typ,
+               coalesce(s.Pul_D_E - s.Pul_C_E, 0) as net0, coalesce(s.San_D_E, 0) as q0,
+               coalesce(l.Unit, s.Unit) as unit_code, coalesce(l.Un_1, s.Un_1) as un_1,
+               coalesce(l.Un_2, s.Un_2) as un_2, coalesce(l.Un_3, s.Un_3) as un_3,
+               (select a.HuxID from dbo.Aso a where a.Rowguid = c.an3) as hux
+          from c
+          join acc on acc.unit = c.unit
+          left join dbo.UnSaldo s
+                 on s.UnitID = c.unit and coalesce(s.Un_1_ID, z) = coalesce(c.an1, z)
+                and coalesce(s.Un_2_ID, z) = coalesce(c.an2, z) and coalesce(s.Un_3_ID, z) = coalesce(c.an3, z)
+                and s.Price = c.price and s.Date_Up = (c.f - interval '1 month')::date
+          left join lateral (
+                select u.Unit, u.Un_1, u.Un_2, u.Un_3 from dbo.UnAct u
+                 where u.UnitID = c.unit and coalesce(u.Un_1_ID, z) = coalesce(c.an1, z)
+                   and coalesce(u.Un_2_ID, z) = coalesce(c.an2, z) and coalesce(u.Un_3_ID, z) = coalesce(c.an3, z)
+                 order by u.Date_Up desc limit 1) l on true
+    ), mov as (
+        select c.unit, c.an1, c.an2, c.an3, c.price, u.Date_Up as m,
+               sum(dbo.PulCur(u.Valute, u.Curs, u.Pul_D_A, acc.val, u.DocDate)) as d,
+               sum(dbo.PulCur(u.Valute, u.Curs, u.Pul_C_A, acc.val, u.DocDate)) as cr,
+               sum(u.San_D_A) as qd, sum(u.San_C_A) as qc
+          from c
+          join acc on acc.unit = c.unit
+          join dbo.UnAct u
+            on u.UnitID = c.unit and coalesce(u.Un_1_ID, z) = coalesce(c.an1, z)
+           and coalesce(u.Un_2_ID, z) = coalesce(c.an2, z) and coalesce(u.Un_3_ID, z) = coalesce(c.an3, z)
+           and u.Date_Up >= c.f
+         where dbo.acc_cell_price(acc.keyed, u.Price) = c.price
+         group by 1, 2, 3, 4, 5, 6
+    ), seq as (
+        select op.*, g.m::date as m, coalesce(mov.d, 0) as d, coalesce(mov.cr, 0) as cr,
+               coalesce(mov.qd, 0) as qd, coalesce(mov.qc, 0) as qc
+          from op
+         cross join generate_series(op.f, h, interval '1 month') g(m)
+          left join mov
+                 on mov.unit = op.unit and coalesce(mov.an1, z) = coalesce(op.an1, z)
+                and coalesce(mov.an2, z) = coalesce(op.an2, z) and coalesce(mov.an3, z) = coalesce(op.an3, z)
+                and mov.price = op.price and mov.m = g.m
+    ), run as (
+        select seq.*,
+               net0 + coalesce(sum(d - cr) over w, 0) as net_s,
+               q0 + coalesce(sum(qd - qc) over w, 0) as q_s
+          from seq
+        window w as (partition by unit, an1, an2, an3, price order by m
+                     rows between unbounded preceding and 1 preceding)
+    )
+    select m, unit, unit_code, an1, un_1, an2, un_2, an3, un_3, price,
+           dbo.acc_split_d(net_s, typ, keyed), dbo.acc_split_c(net_s, typ, keyed), d, cr,
+           dbo.acc_split_d(net_s + d - cr, typ, keyed), dbo.acc_split_c(net_s + d - cr, typ, keyed),
+           q_s, qd, qc, q_s + qd - qc, hux
+      from run
+     where net_s <> 0 or q_s <> 0 or d <> 0 or cr <> 0 or qd <> 0 or qc <> 0;
+end
+$$;
+
+-- The balance upkeep after each statement on UnAct: touched cells from their earliest month.
+create function dbo.unact_saldo() returns trigger
+language plpgsql
+set jit = off as $$
+declare
+    a record;
+begin
+    if tg_op = 'INSERT' then
+        if not exists (select 1 from new_rows) then
+            return null;
+        end if;
+        perform dbo.Saldo_Extend((select max(Date_Up) from new_rows));
+        with r as (select UnitID, Un_1_ID, Un_2_ID, Un_3_ID, Price, Date_Up from new_rows),
+             k as (select x.UnitID, dbo.acc_keyed(x.UnitID) as keyed from (select distinct UnitID from r) x),
+             cells as (select r.UnitID, r.Un_1_ID, r.Un_2_ID, r.Un_3_ID, dbo.acc_cell_price(k.keyed, r.Price) as p,
+                              min(r.Date_Up) as f
+                         from r join k on k.UnitID = r.UnitID group by 1, 2, 3, 4, 5)
+        select array_agg(UnitID) as u, array_agg(Un_1_ID) as a1, array_agg(Un_2_ID) as a2,
+               array_agg(Un_3_ID) as a3, array_agg(p) as p, array_agg(f) as f
+          into a from cells;
+    elsif tg_op = 'DELETE' then
+        if not exists (select 1 from old_rows) then
+            return null;
+        end if;
+        with r as (select UnitID, Un_1_ID, Un_2_ID, Un_3_ID, Price, Date_Up from old_rows),
+             k as (select x.UnitID, dbo.acc_keyed(x.UnitID) as keyed from (select distinct UnitID from r) x),
+             cells as (select r.UnitID, r.Un_1_ID, r.Un_2_ID, r.Un_3_ID, dbo.acc_cell_price(k.keyed, r.Price) as p,
+                              min(r.Date_Up) as f
+                         from r join k on k.UnitID = r.UnitID group by 1, 2, 3, 4, 5)
+        select array_agg(UnitID) as u, array_agg(Un_1_ID) as a1, array_agg(Un_2_ID) as a2,
+               array_agg(Un_3_ID) as a3, array_agg(p) as p, array_agg(f) as f
+          into a from cells;
+    else
+        if not exists (select 1 from new_rows) then
+            return null;
+        end if;
+        perform dbo.Saldo_Extend((select max(Date_Up) from new_rows));
+        -- Only rows whose cell, month or amounts changed move balances.
+        with ch as (
+                 select o.UnitID, o.Un_1_ID, o.Un_2_ID, o.Un_3_ID, o.Price, o.Date_Up,
+                        n.UnitID as nu, n.Un_1_ID as n1, n.Un_2_ID as n2, n.Un_3_ID as n3, n.Price as np,
+                        n.Date_Up as nm
+                   from old_rows o join new_rows n on n.Ord = o.Ord
+                  where (o.UnitID, o.Un_1_ID, o.Un_2_ID, o.Un_3_ID, o.Price, o.Date_Up, o.DocDate, o.Pul_D_A,
+                         o.Pul_C_A, o.San_D_A, o.San_C_A, o.Valute, o.Curs)
+                        is distinct from
+                        (n.UnitID, n.Un_1_ID, n.Un_2_ID, n.Un_3_ID, n.Price, n.Date_Up, n.DocDate, n.Pul_D_A,
+                         n.Pul_C_A, n.San_D_A, n.San_C_A, n.Valute, n.Curs)),
+             r as (select UnitID, Un_1_ID, Un_2_ID, Un_3_ID, Price, Date_Up from ch
+                   union all select nu, n1, n2, n3, np, nm from ch),
+             k as (select x.UnitID, dbo.acc_keyed(x.UnitID) as keyed from (select distinct UnitID from r) x),
+             cells as (select r.UnitID, r.Un_1_ID, r.Un_2_ID, r.Un_3_ID, dbo.acc_cell_price(k.keyed, r.Price) as p,
+                              min(r.Date_Up) as f
+                         from r join k on k.UnitID = r.UnitID group by 1, 2, 3, 4, 5)
+        select array_agg(UnitID) as u, array_agg(Un_1_ID) as a1, array_agg(Un_2_ID) as a2,
+               array_agg(Un_3_ID) as a3, array_agg(p) as p, array_agg(f) as f
+          into a from cells;
+    end if;
+    if a.u is not null then
+        perform dbo.Saldo_Recalc(a.u, a.a1, a.a2, a.a3, a.p, a.f);
+    end if;
+    return null;
+end
+$$;
+
+create trigger unact_c_saldo_insert after insert on dbo.UnAct
+    referencing new table as new_rows
+    for each statement execute function dbo.unact_saldo();
+create trigger unact_c_saldo_update after update on dbo.UnAct
+    referencing old table as old_rows new table as new_rows
+    for each statement execute function dbo.unact_saldo();
+create trigger unact_c_saldo_delete after delete on dbo.UnAct
+    referencing old table as old_rows
+    for each statement execute function dbo.unact_saldo();
+
+-- The balances UnSaldo must hold, computed from the postings alone: from p_from on (opening from the
+-- stored month before it), or from the first posting when p_from is Null.
+create function dbo.saldo_build(p_from date) returns table (
+    Date_Up date, UnitID uuid, Unit citext, Un_1_ID uuid, Un_1 citext, Un_2_ID uuid, Un_2 citext,
+    Un_3_ID uuid, Un_3 citext, Price numeric(19, 4), Pul_D_S numeric, Pul_C_S numeric, Pul_D_A numeric,
+    Pul_C_A numeric, Pul_D_E numeric, Pul_C_E numeric, San_D_S numeric, San_D_A numeric, San_C_A numeric,
+    San_D_E numeric, CONTRAGENTID uuid)
+language sql stable
+set jit = off as $$
+    with z as (
+        select '00000000-0000-0000-0000-000000000000'::uuid as z
+    ), h as (
+        select LastMonth as h from dbo.SaldoHorizon
+    ), acc as (
+        select a.acct, dbo.acc_keyed(a.acct) as keyed, dbo.acc_type(a.acct) as typ, dbo.acc_valute(a.acct) as val
+          from (select distinct u.UnitID as acct from dbo.UnAct u where p_from is null or u.Date_Up >= p_from
+                union select s.UnitID from dbo.UnSaldo s
+                       where p_from is not null and s.Date_Up = (p_from - interval '1 month')::date) a
+    ), mov as (
+        select u.UnitID as acct, u.Un_1_ID as an1, u.Un_2_ID as an2, u.Un_3_ID as an3,
+               dbo.acc_cell_price(acc.keyed, u.Price) as cp, u.Date_Up as m,
+               sum(dbo.PulCur(u.Valute, u.Curs, u.Pul_D_A, acc.val, u.DocDate)) as d,
+               sum(dbo.PulCur(u.Valute, u.Curs, u.Pul_C_A, acc.val, u.DocDate)) as cr,
+               sum(u.San_D_A) as qd, sum(u.San_C_A) as qc,
+               max(u.Unit) as ucode, max(u.Un_1) as c1, max(u.Un_2) as c2, max(u.Un_3) as c3
+          from dbo.UnAct u join acc on acc.acct = u.UnitID
+         where p_from is null or u.Date_Up >= p_from
+         group by 1, 2, 3, 4, 5, 6
+    ), op as (
+        select s.UnitID as acct, s.Un_1_ID as an1, s.Un_2_ID as an2, s.Un_3_ID as an3, s.Price as cp,
+               s.Pul_D_E - s.Pul_C_E as net0, s.San_D_E as q0, s.Unit, s.Un_1, s.Un_2, s.Un_3
+          from dbo.UnSaldo s
+         where p_from is not null and s.Date_Up = (p_from - interval '1 month')::date
+    ), cells as (
+        select coalesce(o.acct, m.acct) as acct, coalesce(o.an1, m.an1) as an1, coalesce(o.an2, m.an2) as an2,
+               coalesce(o.an3, m.an3) as an3, coalesce(o.cp, m.cp) as cp,
+               coalesce(p_from, m.f) as f, coalesce(o.net0, 0) as net0, coalesce(o.q0, 0) as q0,
+               coalesce(m.ucode, o.Unit) as ucode, coalesce(m.c1, o.Un_1) as c1,
+               coalesce(m.c2, o.Un_2) as c2, coalesce(m.c3, o.Un_3) as c3
+          from z cross join op o
+          full join (select acct, an1, an2, an3, cp, min(m) as f, max(ucode) as ucode,
+                            max(c1) as c1, max(c2) as c2, max(c3) as c3
+                       from mov group by 1, 2, 3, 4, 5) m
+            on m.acct = o.acct and coalesce(m.an1, z.z) = coalesce(o.an1, z.z) and coalesce(m.an2, z.z) = coalesce(o.an2, z.z)
+           and coalesce(m.an3, z.z) = coalesce(o.an3, z.z) and m.cp = o.cp
+    ), seq as (
+        select c.*, acc.keyed, acc.typ, g.m::date as m, coalesce(mv.d, 0) as d, coalesce(mv.cr, 0) as cr,
+               coalesce(mv.qd, 0) as qd, coalesce(mv.qc, 0) as qc
+          from cells c
+          join acc on acc.acct = c.acct
+         cross join h cross join z
+         cross join generate_series(c.f, h.h, interval '1 month') g(m)
+          left join mov mv
+                 on mv.acct = c.acct and coalesce(mv.an1, z.z) = coalesce(c.an1, z.z) and coalesce(mv.an2, z.z) = coalesce(c.an2, z.z)
+                and coalesce(mv.an3, z.z) = coalesce(c.an3, z.z) and mv.cp = c.cp and mv.m = g.m
+    ), run as (
+        select seq.*,
+               net0 + coalesce(sum(d - cr) over w, 0) as net_s,
+               q0 + coalesce(sum(qd - qc) over w, 0) as q_s
+          from seq
+        window w as (partition by acct, an1, an2, an3, cp order by m
+                     rows between unbounded preceding and 1 preceding)
+    )
+    select m, acct, ucode, an1, c1, an2, c2, an3, c3, cp,
+           dbo.acc_split_d(net_s, typ, keyed), dbo.acc_split_c(net_s, typ, keyed), d, cr,
+           dbo.acc_split_d(net_s + d - cr, typ, keyed), dbo.acc_split_c(net_s + d - cr, typ, keyed),
+           q_s, qd, qc, q_s + qd - qc, (select a.HuxID from dbo.Aso a where a.Rowguid = an3)
+      from run
+     where net_s <> 0 or q_s <> 0 or d <> 0 or cr <> 0 or qd <> 0 or qc <> 0
+$$;
+
+-- The full recomputation of UnSaldo from UnAct (what the stored balances must equal).
+create function dbo.Saldo_Compute() returns table (
+    Date_Up date, UnitID uuid, Unit citext, Un_1_ID uuid, Un_1 citext, Un_2_ID uuid, Un_2 citext,
+    Un_3_ID uuid, Un_3 citext, Price numeric(19, 4), Pul_D_S numeric, Pul_C_S numeric, Pul_D_A numeric,
+    Pul_C_A numeric, Pul_D_E numeric, Pul_C_E numeric, San_D_S numeric, San_D_A numeric, San_C_A numeric,
+    San_D_E numeric, CONTRAGENTID uuid)
+language sql stable
+set jit = off as $$
+    select * from dbo.saldo_build(null)
+$$;
+
+-- Rebuilds every balance from month p_from to the horizon.
+create function dbo.Saldo_Rebuild(p_from date) returns void
+language plpgsql
+set jit = off as $$
+begin
+    if p_from is null or p_from <> dbo.month_key(p_from) then
+        raise exception 'Месяц пересчёта остатков должен быть первым числом месяца: %', coalesce(p_from::text, 'не указан')
+            using errcode = 'ZL023';
+    end if;
+    perform dbo.ledger_lock();
+    perform dbo.Saldo_Extend((select max(Date_Up) from dbo.UnAct));
+    delete from dbo.UnSaldo where Date_Up >= p_from;
+    insert into dbo.UnSaldo (Date_Up, UnitID, Unit, Un_1_ID, Un_1, Un_2_ID, Un_2, Un_3_ID, Un_3, Price,
+                             Pul_D_S, Pul_C_S, Pul_D_A, Pul_C_A, Pul_D_E, Pul_C_E,
+                             San_D_S, San_D_A, San_C_A, San_D_E, CONTRAGENTID)
+    select * from dbo.saldo_build(p_from);
+end
+$$;
+
+-- The outside "set balances": balances reach the month of d.
+create function dbo.Saldo_Move_Calc(p_date date) returns void
+language plpgsql as $$
+begin
+    perform dbo.ledger_lock();
+    perform dbo.Saldo_Extend(p_date);
+end
+$$;
+
+-- Rebuilds the cells of the filter (Null = any) from the month of p_first to the horizon; the last date
+-- is accepted for the callers that pass it and changes nothing.
+create procedure dbo.Calc_Un_3_ID(p_unit uuid, p_an1 uuid, p_an2 uuid, p_an3 uuid, p_first date,
+                                  p_last date default null)
+language plpgsql
+set jit = off as $$
+declare
+    m date := dbo.month_key(p_first);
+    a record;
+begin
+    if m is null then
+        raise exception 'Не указан месяц пересчёта остатков' using errcode = 'ZL023';
+    end if;
+    perform dbo.ledger_lock();
+    with cells as (
+        select s.UnitID, s.Un_1_ID, s.Un_2_ID, s.Un_3_ID, s.Price
+          from dbo.UnSaldo s
+         where s.Date_Up >= (m - interval '1 month')::date
+           and (p_unit is null or s.UnitID = p_unit) and (p_an1 is null or s.Un_1_ID = p_an1)
+           and (p_an2 is null or s.Un_2_ID = p_an2) and (p_an3 is null or s.Un_3_ID = p_an3)
+        union
+        select u.UnitID, u.Un_1_ID, u.Un_2_ID, u.Un_3_ID, dbo.acc_cell_price(dbo.acc_keyed(u.UnitID), u.Price)
+          from dbo.UnAct u
+         where u.Date_Up >= m
+           and (p_unit is null or u.UnitID = p_unit) and (p_an1 is null or u.Un_1_ID = p_an1)
+           and (p_an2 is null or u.Un_2_ID = p_an2) and (p_an3 is null or u.Un_3_ID = p_an3))
+    select array_agg(UnitID) as u, array_agg(Un_1_ID) as a1, array_agg(Un_2_ID) as a2, array_agg(Un_3_ID) as a3,
+           array_agg(Price) as p, array_agg(m) as f
+      into a from cells;
+    if a.u is not null then
+        perform dbo.Saldo_Recalc(a.u, a.a1, a.a2, a.a3, a.p, a.f);
+    end if;
+end
+$$;
+
+-- Deletes the filter's balance rows that hold nothing (no opening, no turnover) in the month, or in every
+-- month when p_all is 1.
+create procedure dbo.DelZero_UnSaldo(p_unit uuid, p_an1 uuid, p_an2 uuid, p_an3 uuid, p_month date,
+                                     p_all integer default 0)
+language plpgsql as $$
+begin
+    if coalesce(p_all, 0) <> 1 and (p_month is null or p_month <> dbo.month_key(p_month)) then
+        raise exception 'Месяц должен быть первым числом месяца: %', coalesce(p_month::text, 'не указан')
+            using errcode = 'ZL023';
+    end if;
+    perform dbo.ledger_lock();
+    delete from dbo.UnSaldo s
+     where (coalesce(p_all, 0) = 1 or s.Date_Up = p_month)
+       and (p_unit is null or s.UnitID = p_unit) and (p_an1 is null or s.Un_1_ID = p_an1)
+       and (p_an2 is null or s.Un_2_ID = p_an2) and (p_an3 is null or s.Un_3_ID = p_an3)
+       and s.Pul_D_S = 0 and s.Pul_C_S = 0 and s.Pul_D_A = 0 and s.Pul_C_A = 0
+       and s.San_D_S = 0 and s.San_D_A = 0 and s.San_C_A = 0;
+end
+$$;
+
+-- One entry of a posting set: debit cell, credit cell, amount, quantity and the row's own attributes.
+create type dbo.post_entry as (
+    RowID uuid,
+    DrUnit uuid, DrAn1 uuid, DrAn2 uuid, DrAn3 uuid,
+    CrUnit uuid, CrAn1 uuid, CrAn2 uuid, CrAn3 uuid,
+    Pul numeric(19, 4),
+    San numeric(19, 7),
+    Price numeric(19, 4),
+    QivID uuid,
+    TypeAction integer,
+    UnitActionID uuid,
+    ChzID uuid
+);
+
+-- Writes a set of entries of one source as mirror pairs in one statement; returns the Ord of the last
+-- debit row written.
+create function dbo.post_entries(p_source uuid, p_vdc uuid, p_typedoc integer, p_docnum integer,
+                                 p_docdate timestamp, p_valute integer, p_curs double precision,
+                                 p_origin smallint, p_typepay integer, p_entries dbo.post_entry[])
+returns bigint
+language plpgsql
+set jit = off as $$
+declare
+    bad record;
+    v_ord bigint;
+begin
+    if p_docdate is null then
+        raise exception 'Проводка не записана: не указана дата' using errcode = 'ZL022';
+    end if;
+    select e.* into bad from unnest(p_entries) e where e.Pul is null or e.San is null limit 1;
+    if found then
+        raise exception 'Проводка не записана: не указана сумма или количество' using errcode = 'ZL022';
+    end if;
+    select e.* into bad from unnest(p_entries) e where e.DrUnit is null or e.CrUnit is null limit 1;
+    if found then
+        raise exception 'Проводка не записана: не указан счёт дебета или кредита' using errcode = 'ZL020';
+    end if;
+
+    with ins as (
+    insert into dbo.UnAct (EntryID, Side, Origin, SourceID, RowID, VDCID, Vdc, TypeDoc, TypeAction, DocNum,
+                           DocDate, Date_Up, Unit, UnitID, Un_1, Un_1_ID, Un_2, Un_2_ID, Un_3, Un_3_ID,
+                           Cor, CorID, Cor_1, Cor_1_ID, Cor_2, Cor_2_ID, Cor_3, Cor_3_ID, UnitAction,
+                           UnitActionID, Pul_D_A, Pul_C_A, San_D_A, San_C_A, Price, TypePay, Valute, Curs,
+                           QivID, ChzID)
+    with e as (
+        select gen_random_uuid() as eid, x.* from unnest(p_entries) x
+    ), ids as (
+        select distinct v.id
+          from e cross join lateral (values (e.DrUnit), (e.DrAn1), (e.DrAn2), (e.DrAn3), (e.CrUnit), (e.CrAn1),
+                                            (e.CrAn2), (e.CrAn3), (e.UnitActionID)) v(id)
+         where v.id is not null
+    ), codes as (
+        select ids.id, dbo.acc_code(ids.id) as code from ids
+    ), k as (
+        select (select Code from dbo.Object where RowGuid = p_vdc)::text as vdc
+    )
+    select e.eid, s.side, p_origin, p_source, e.RowID, p_vdc, k.vdc, p_typedoc, coalesce(e.TypeAction, 0),
+           p_docnum, p_docdate, date_trunc('month', p_docdate)::date,
+           case when s.side = 1 then du.code else cu.code end, case when s.side = 1 then e.DrUnit else e.CrUnit end,
+           case when s.side = 1 then d1.code else c1.code end, case when s.side = 1 then e.DrAn1 else e.CrAn1 end,
+           case when s.side = 1 then d2.code else c2.code end, case when s.side = 1 then e.DrAn2 else e.CrAn2 end,
+           case when s.side = 1 then d3.code else c3.code end, case when s.side = 1 then e.DrAn3 else e.CrAn3 end,
+           case when s.side = 1 then cu.code else du.code end, case when s.side = 1 then e.CrUnit else e.DrUnit end,
+           case when s.side = 1 then c1.code else d1.code end, case when s.side = 1 then e.CrAn1 else e.DrAn1 end,
+           case when s.side = 1 then c2.code else d2.code end, case when s.side = 1 then e.CrAn2 else e.DrAn2 end,
+           case when s.side = 1 then c3.code else d3.code end, case when s.side = 1 then e.CrAn3 else e.DrAn3 end,
+           ua.code, e.UnitActionID,
+           case when s.side = 1 then e.Pul else 0 end, case when s.side = 2 then e.Pul else 0 end,
+           case when s.side = 1 then e.San else 0 end, case when s.side = 2 then e.San else 0 end,
+           e.Price, p_typepay, coalesce(p_valute, 0), p_curs, e.QivID, e.ChzID
+      from e
+     cross join (values (1::smallint), (2::smallint)) s(side)
+     cross join k
+      left join codes du on du.id = e.DrUnit
+      left join codes d1 on d1.id = e.DrAn1
+      left join codes d2 on d2.id = e.DrAn2
+      left join codes d3 on d3.id = e.DrAn3
+      left join codes cu on cu.id = e.CrUnit
+      left join codes c1 on c1.id = e.CrAn1
+      left join codes c2 on c2.id = e.CrAn2
+      left join codes c3 on c3.id = e.CrAn3
+      left join codes ua on ua.id = e.UnitActionID
+    returning Ord, Side)
+    select max(Ord) filter (where Side = 1) into v_ord from ins;
+    return v_ord;
+end
+$$;
+
+-- One entry (debit cell / credit cell: amount, quantity) as a mirror pair; returns its EntryID.
+create function dbo.Post_Entry(p_source uuid, p_row uuid, p_vdc uuid, p_typedoc integer, p_docnum integer,
+                               p_docdate timestamp,
+                               p_dr_unit uuid, p_dr_an1 uuid, p_dr_an2 uuid, p_dr_an3 uuid,
+                               p_cr_unit uuid, p_cr_an1 uuid, p_cr_an2 uuid, p_cr_an3 uuid,
+                               p_pul numeric, p_san numeric default 0, p_price numeric default null,
+                               p_valute integer default 0, p_curs double precision default null,
+                               p_origin smallint default 2, p_typeaction integer default 0,
+                               p_qiv uuid default null)
+returns uuid
+language plpgsql as $$
+begin
+    return (select EntryID from dbo.UnAct
+             where Ord = dbo.post_entries(p_source, p_vdc, p_typedoc, p_docnum, p_docdate, p_valute, p_curs,
+                                          p_origin, null,
+                                          array[row(p_row, p_dr_unit, p_dr_an1, p_dr_an2, p_dr_an3, p_cr_unit,
+                                                    p_cr_an1, p_cr_an2, p_cr_an3, p_pul, p_san, p_price, p_qiv,
+                                                    p_typeaction, null, null)::dbo.post_entry]));
+end
+$$;
+
+-- The maintenance writer of the ledger screens: 1 a single debit row, 2 a single credit row, 3 a mirror
+-- pair (debit unit / credit cor). Opening balances (type 100) are entered rows, the rest maintenance rows.
+-- Returns the Ord of the (debit) row written.
+create function dbo.SetAct(p_mode integer, p_source uuid, p_date_up date, p_vdc uuid, p_docnum integer,
+                           p_docdate timestamp, p_row uuid, p_unit uuid, p_an1 uuid, p_an2 uuid, p_an3 uuid,
+                           p_cor uuid, p_cor1 uuid, p_cor2 uuid, p_cor3 uuid, p_price numeric, p_pul numeric,
+                           p_san numeric, p_valute integer, p_curs double precision, p_typeaction integer,
+                           p_typedoc integer)
+returns bigint
+language plpgsql as $$
+declare
+    v_date timestamp := coalesce(p_docdate, p_date_up);
+    v_origin smallint := case when p_typedoc = 100 then 0 else 2 end;
+    v_ord bigint;
+begin
+    if p_mode not in (1, 2, 3) then
+        raise exception 'Неизвестный вид записи проводки: %', p_mode using errcode = 'ZL025';
+    end if;
+    if p_pul is null and p_san is null then
+        raise exception 'Проводка не записана: не указана сумма' using errcode = 'ZL022';
+    end if;
+    if v_date is null then
+        raise exception 'Проводка не записана: не указана дата' using errcode = 'ZL022';
+    end if;
+    if p_mode = 3 then
+        return dbo.post_entries(p_source, p_vdc, p_typedoc, p_docnum, v_date, p_valute, p_curs, v_origin, null,
+            array[row(p_row, p_unit, p_an1, p_an2, p_an3, p_cor, p_cor1, p_cor2, p_cor3, coalesce(p_pul, 0),
+                      coalesce(p_san, 0), p_price, null, p_typeaction, null, null)::dbo.post_entry]);
+    end if;
+    insert into dbo.UnAct (Side, Origin, SourceID, RowID, VDCID, Vdc, TypeDoc, TypeAction, DocNum, DocDate,
+                           Unit, UnitID, Un_1, Un_1_ID, Un_2, Un_2_ID, Un_3, Un_3_ID,
+                           Cor, CorID, Cor_1, Cor_1_ID, Cor_2, Cor_2_ID, Cor_3, Cor_3_ID,
+                           Pul_D_A, Pul_C_A, San_D_A, San_C_A, Price, Valute, Curs)
+    values (0, v_origin, p_source, p_row, p_vdc, dbo.acc_code(p_vdc), p_typedoc, coalesce(p_typeaction, 0),
+            p_docnum, v_date, dbo.acc_code(p_unit), p_unit, dbo.acc_code(p_an1), p_an1, dbo.acc_code(p_an2),
+            p_an2, dbo.acc_code(p_an3), p_an3, dbo.acc_code(p_cor), p_cor, dbo.acc_code(p_cor1), p_cor1,
+            dbo.acc_code(p_cor2), p_cor2, dbo.acc_code(p_cor3), p_cor3,
+            case when p_mode = 1 then coalesce(p_pul, 0) else 0 end,
+            case when p_mode = 2 then coalesce(p_pul, 0) else 0 end,
+            case when p_mode = 1 then coalesce(p_san, 0) else 0 end,
+            case when p_mode = 2 then coalesce(p_san, 0) else 0 end,
+            p_price, coalesce(p_valute, 0), p_curs)
+    returning Ord into v_ord;
+    return v_ord;
+end
+$$;

@@ -1,0 +1,578 @@
+-- Activation and deactivation of documents. Activating is the update of Closed from false to true: the
+-- row trigger posts the document in the same statement, and any refusal undoes the whole update (no
+-- posting, no balance, no flag). Deactivating removes what the activation wrote.
+
+-- The setting switch of the settings object (a row means on).
+create function dbo.acc_setting(p_name text) returns boolean
+language sql stable parallel safe as $$
+    select exists (select 1 from dbo.Object o join dbo.VarLvl l on l.MasterID = o.RowGuid
+                    where o.ClassID = 'SETTINGS' and o.Code = '0' and l.FieldName = p_name::citext and l.LVL)
+$$;
+
+-- A reason's (payment reason's) debit or credit account.
+create function dbo.acc_reason(p_reason uuid, p_side text) returns uuid
+language sql stable parallel safe as $$
+    select RVL from dbo.VarRvl where MasterID = p_reason and FieldName = p_side::citext
+$$;
+
+-- A theme's account, or a refusal naming the theme.
+create function dbo.acc_tema_required(p_tema text, p_n integer default 0) returns uuid
+language plpgsql stable as $$
+declare
+    a uuid := case when p_n > 0 then dbo.acc_tema_list(p_tema, p_n) else dbo.acc_tema(p_tema) end;
+begin
+    if a is null then
+        raise exception 'не задан счёт назначения «%»%', p_tema,
+            case when p_n > 0 then format(' (строка %s списка)', p_n) else '' end
+            using errcode = 'ZL001';
+    end if;
+    return a;
+end
+$$;
+
+-- Cost cells of goods issued without a batch: the stock's price cells of the goods, first in, first out
+-- (by first month, then price), with the quantity on hand at the document's date; a row that takes more
+-- than the cells hold is split, the excess going on the last cell (a negative stock). Arguments are
+-- parallel arrays of the issuing rows.
+create function dbo.doc_issue_cells(p_doc uuid, p_date timestamp, p_row uuid[], p_ord integer[],
+                                    p_acct uuid[], p_stock uuid[], p_goods uuid[], p_q numeric[])
+returns table (row_id uuid, cell_price numeric, qty numeric)
+language sql stable
+set jit = off as $$
+    with h as (
+        select LastMonth as h, date_trunc('month', p_date)::date as m from dbo.SaldoHorizon
+    ), iss as (
+        select * from unnest(p_row, p_ord, p_acct, p_stock, p_goods, p_q) t(row_id, ord, acct, stock, goods, q)
+    ), cand as (
+        select distinct acct, stock, goods from iss
+    ), cells as (
+        select s.UnitID as acct, s.Un_1_ID as stock, s.Un_2_ID as goods, s.Price as cp,
+               case when h.m > h.h then s.San_D_E else s.San_D_S end as q_open,
+               (select min(f.Date_Up) from dbo.UnSaldo f
+                 where f.UnitID = s.UnitID and f.Un_1_ID = s.Un_1_ID and f.Un_2_ID = s.Un_2_ID
+                   and f.Un_3_ID is null and f.Price = s.Price) as first_m
+          from cand c cross join h
+          join dbo.UnSaldo s on s.UnitID = c.acct and s.Un_1_ID = c.stock and s.Un_2_ID = c.goods
+                            and s.Un_3_ID is null and s.Date_Up = least(h.m, h.h)
+    ), moves as (
+        select u.UnitID as acct, u.Un_1_ID as stock, u.Un_2_ID as goods, round(coalesce(u.Price, 0), 4) as cp,
+               sum(u.San_D_A - u.San_C_A) as q
+          from cand c cross join h
+          join dbo.UnAct u on u.UnitID = c.acct and u.Un_1_ID = c.stock and u.Un_2_ID = c.goods
+         where u.Un_3_ID is null and u.Date_Up = h.m and h.m <= h.h and u.DocDate <= p_date
+           and u.SourceID is distinct from p_doc
+         group by 1, 2, 3, 4
+    ), avail as (
+        select c.acct, c.stock, c.goods, c.cp, c.first_m, c.q_open + coalesce(mv.q, 0) as q
+          from cells c
+          left join moves mv on mv.acct = c.acct and mv.stock = c.stock and mv.goods = c.goods and mv.cp = c.cp
+    ), sup as (
+        select a.*,
+               sum(q) over w - q as lo, sum(q) over w as hi
+          from avail a where q > 0
+        window w as (partition by acct, stock, goods order by first_m, cp rows unbounded preceding)
+    ), tot as (
+        select acct, stock, goods, max(hi) as total,
+               (array_agg(cp order by first_m desc, cp desc))[1] as last_cp
+          from sup group by 1, 2, 3
+    ), anycell as (
+        select acct, stock, goods, (array_agg(cp order by first_m desc, cp desc))[1] as last_cp
+          from avail group by 1, 2, 3
+    ), dem as (
+        select i.*,
+               sum(greatest(q, 0)) over w - greatest(q, 0) as a, sum(greatest(q, 0)) over w as b
+          from iss i
+        window w as (partition by acct, stock, goods order by ord, row_id rows unbounded preceding)
+    )
+    select d.row_id, s.cp, least(d.b, s.hi) - greatest(d.a, s.lo)
+      from dem d join sup s on s.acct = d.acct and s.stock = d.stock and s.goods = d.goods
+     where d.q > 0 and least(d.b, s.hi) > greatest(d.a, s.lo)
+    union all
+    select d.row_id, coalesce(t.last_cp, ac.last_cp, 0),
+           case when d.q > 0 then d.b - greatest(d.a, coalesce(t.total, 0)) else d.q end
+      from dem d
+      left join tot t on t.acct = d.acct and t.stock = d.stock and t.goods = d.goods
+      left join anycell ac on ac.acct = d.acct and ac.stock = d.stock and ac.goods = d.goods
+     where d.q <= 0 or d.b > coalesce(t.total, 0)
+$$;
+
+-- The entries of a goods or trade document (DocHeader) by the posting rules of its type.
+create function dbo.doc_entries_goods(p_id uuid) returns dbo.post_entry[]
+language plpgsql
+set jit = off as $$
+declare
+    h dbo.DocHeader;
+    t integer;
+    k60 uuid; k62 uuid; r901 uuid; r902 uuid; a94 uuid; cash uuid; card uuid;
+    agent uuid;
+    shift_terminal uuid;
+    bad record;
+    out dbo.post_entry[];
+    issue_types constant integer[] := array[317, 318, 323, 324, 330, 331, 332, 333, 334];
+    v_batches boolean := dbo.acc_setting('ISSERIES');
+begin
+    select * into h from dbo.DocHeader where Rowguid = p_id;
+    t := h.TypeDoc;
+    if t in (60, 62, 101, 102, 328, 329, 391, 392, 393, 394, 395, 396) then
+        return '{}';
+    end if;
+    if t not in (310, 311, 312, 313, 316, 317, 318, 323, 324, 325, 326, 330, 331, 332, 333, 334, 335, 931) then
+        raise exception 'неизвестный тип документа %', t using errcode = 'ZL001';
+    end if;
+
+    -- Rows that cannot be posted name their goods.
+    select a.Ord, a.Cor_2 into bad from dbo.DocAction a
+     where a.MasterID = p_id and a.Cor_2_ID is null order by a.Ord limit 1;
+    if found then
+        raise exception 'строка %: не указан товар <%>', coalesce(bad.Ord::text, ''), coalesce(bad.Cor_2::text, '')
+            using errcode = 'ZL001';
+    end if;
+    select a.Ord, a.Cor_2 into bad from dbo.DocAction a
+     where a.MasterID = p_id and (a.CountAction is null or a.SumAction is null) order by a.Ord limit 1;
+    if found then
+        raise exception 'строка %: не указано количество или сумма товара <%>', coalesce(bad.Ord::text, ''),
+            coalesce(bad.Cor_2::text, '')
+            using errcode = 'ZL001';
+    end if;
+
+    if t in (310, 931, 333) then
+        k60 := dbo.acc_tema_required('A_60');
+    end if;
+    if t in (311, 313, 330, 331, 332, 334, 335) then
+        k62 := dbo.acc_tema_required('A_62');
+        r901 := dbo.acc_tema_required('A_90', 1);
+        r902 := dbo.acc_tema_required('A_90', 2);
+    end if;
+    if t = 325 then
+        a94 := dbo.acc_tema_required('A_94');
+    end if;
+    if t in (311, 331, 332) then
+        cash := dbo.acc_tema_required('A_50_K');
+        shift_terminal := (select ComputerID from dbo.Doc350 where Rowguid = h.ContractID);
+    end if;
+    if t in (331, 332) and coalesce(h.Sum_3, 0) <> 0 then
+        card := dbo.acc_tema_required('A_51');
+    end if;
+    agent := coalesce(h.AgentID, case when t in (330, 331, 332, 334) then
+                                        (select RowGuid from dbo.Object where ClassID = 'CONTRAGENT' and Code = '0') end);
+
+    -- A receipt without a batch gets one when batches are kept (a commission receipt always: its batch
+    -- names the consignor). Deactivation keeps it, so re-activation reuses it.
+    if t in (310, 931) and (v_batches or t = 931) then
+        with fresh as (
+            select a.RowGuid, gen_random_uuid() as aso, a.Cor_2_ID,
+                   coalesce(round(a.Price::numeric, 4), case when a.CountAction <> 0
+                            then round(a.SumAction / a.CountAction::numeric, 4) end, 0) as price,
+                   round(a.Price_2::numeric, 4) as hux_price, a.DateValid
+              from dbo.DocAction a where a.MasterID = p_id and a.Cor_3_ID is null
+        ), ins as (
+            insert into dbo.Aso (Rowguid, MasterID, Code, DateID, DocID, RowID, Price, HuxID, HuxPrice)
+            select f.aso, f.Cor_2_ID, h.DocNum::text, f.DateValid, p_id, f.RowGuid, f.price,
+                   case when t = 931 then h.AgentID end, case when t = 931 then coalesce(f.hux_price, f.price) end
+              from fresh f
+        )
+        update dbo.DocAction a set Cor_3_ID = f.aso, Cor_3 = h.DocNum::text
+          from fresh f where a.RowGuid = f.RowGuid;
+    end if;
+
+    with r as (
+        select a.RowGuid as row_id, a.Ord as ord, a.Cor_2_ID as goods, a.Cor_3_ID as batch,
+               a.CountAction::numeric as q, a.SumAction as s, a.UnitActionID as reason,
+               coalesce(round(a.Price::numeric, 4), case when a.CountAction <> 0
+                        then round(a.SumAction / a.CountAction::numeric, 4) end, 0) as row_price,
+               b.Price as batch_price, b.HuxID as hux, b.HuxPrice as hux_price,
+               case when t in (310, 313, 330, 333, 334, 335, 931) then h.ContragentID
+                    when t in (311, 331, 332) then a.Cor_1_ID
+                    else h.AgentID end as stock,
+               a.CorID as row_acct
+          from dbo.DocAction a
+          left join dbo.Aso b on b.Rowguid = a.Cor_3_ID
+         where a.MasterID = p_id
+    ), g as (
+        -- The goods cell of each row at its stock (the receiving stock of a transfer is apart).
+        select r.*, coalesce(r.row_acct, dbo.acc_stock_account(r.stock, r.goods)) as acct,
+               case when t in (317, 324) then h.ContragentID end as stock_to
+          from r
+    ), iss as (
+        select g.* from g where t = any (issue_types) and g.batch is null
+    ), fifo as (
+        select * from dbo.doc_issue_cells(p_id, h.DocDate,
+            (select array_agg(row_id) from iss), (select array_agg(ord) from iss), (select array_agg(acct) from iss),
+            (select array_agg(stock) from iss), (select array_agg(goods) from iss), (select array_agg(q) from iss))
+         where t = any (issue_types)
+    ), cost as (
+        -- What leaves the goods cells: per batch at its cost, else per FIFO cell.
+        select g.*, coalesce(g.batch_price, 0) as cp, g.q as cq from g where g.batch is not null
+        union all
+        select g.*, f.cell_price, f.qty from g join fifo f on f.row_id = g.row_id
+    ), ret as (
+        -- Returned goods come back at the batch cost, else at the stock's latest price of the goods.
+        select g.*, coalesce(g.batch_price,
+                    (select s.Price from dbo.UnSaldo s
+                      where s.UnitID = g.acct and s.Un_1_ID = g.stock and s.Un_2_ID = g.goods and s.Un_3_ID is null
+                        and s.Date_Up <= date_trunc('month', h.DocDate)::date
+                      order by s.Date_Up desc, s.Price desc limit 1),
+                    g.row_price) as cp
+          from g
+    ), rel as (
+        select coalesce((select w.DocID from dbo.Wendrix w where w.MasterID = p_id and w.DocID is not null
+                          order by w.DocDate, w.RowGuid limit 1), p_id) as sale
+    ), e as (
+        -- receipts
+        select g.row_id, g.acct as da, g.stock as d1, g.goods as d2, g.batch as d3,
+               k60 as ca, agent as c1, p_id as c2, null::uuid as c3, g.s as pul, g.q as san,
+               coalesce(g.batch_price, g.row_price) as price, null::uuid as qiv, g.ord
+          from g where t in (310, 931)
+        union all
+        select g.row_id, g.acct, g.stock, g.goods, g.batch,
+               coalesce(dbo.acc_reason(g.reason, 'CRT'), dbo.acc_tema_required('A_91_1')), null, null, null,
+               g.s, case when t = 326 then 0 else g.q end, coalesce(g.batch_price, g.row_price), null, g.ord
+          from g where t in (312, 326)
+        union all
+        select g.row_id, g.acct, g.stock, g.goods, g.batch,
+               coalesce(dbo.acc_reason(g.reason, 'CRT'), dbo.acc_tema_required('A_20')),
+               case when dbo.acc_reason(g.reason, 'CRT') is null then h.DocID end, null, null,
+               g.s, g.q, coalesce(g.batch_price, g.row_price), null, g.ord
+          from g where t = 316
+        -- re-sort: in at the row's value, out the other way round
+        union all
+        select g.row_id, g.acct, g.stock, g.goods, g.batch, a94, null, null, null, g.s, g.q,
+               coalesce(g.batch_price, g.row_price), null, g.ord
+          from g where t = 325 and g.q >= 0
+        union all
+        select g.row_id, a94, null, null, null, g.acct, g.stock, g.goods, g.batch, -g.s, -g.q,
+               coalesce(g.batch_price, g.row_price), null, g.ord
+          from g where t = 325 and g.q < 0
+        -- sales: the buyer owes the sum, the goods leave at cost
+        union all
+        select g.row_id, k62, agent, p_id, null, r901, null, null, null, g.s, 0, null,
+               case when t in (331, 332) then h.ContractID end, g.ord
+          from g where t in (330, 331, 332, 334)
+        union all
+        select c.row_id, r902, null, null, null, c.acct, c.stock, c.goods, c.batch, round(c.cq * c.cp, 2), c.cq, c.cp,
+               case when t in (331, 332) then h.ContractID end, c.ord
+          from cost c where t in (330, 331, 332, 334)
+        -- returns from buyers: goods come back, the sale is reversed
+        union all
+        select r.row_id, r.acct, r.stock, r.goods, r.batch, r902, null, null, null, round(r.q * r.cp, 2), r.q, r.cp,
+               case when t = 311 then h.ContractID end, r.ord
+          from ret r where t in (311, 313, 335)
+        union all
+        select g.row_id, r901, null, null, null,
+               case when t = 311 then cash else k62 end,
+               case when t = 311 then shift_terminal else agent end,
+               case when t = 311 then null else (select sale from rel) end, null, g.s, 0, null,
+               case when t = 311 then h.ContractID end, g.ord
+          from g where t in (311, 313, 335)
+        -- returns to the supplier
+        union all
+        select c.row_id, k60, agent, p_id, null, c.acct, c.stock, c.goods, c.batch, round(c.cq * c.cp, 2), c.cq, c.cp,
+               null, c.ord
+          from cost c where t = 333
+        -- transfers between stocks keep the batch and price
+        union all
+        select c.row_id, dbo.acc_stock_account(c.stock_to, c.goods), c.stock_to, c.goods, c.batch,
+               c.acct, c.stock, c.goods, c.batch, round(c.cq * c.cp, 2), c.cq, c.cp, null, c.ord
+          from cost c where t in (317, 324)
+        -- issues and write-offs
+        union all
+        select c.row_id, coalesce(dbo.acc_reason(c.reason, 'DBT'), dbo.acc_tema_required('A_44')), null, null, null,
+               c.acct, c.stock, c.goods, c.batch, round(c.cq * c.cp, 2), c.cq, c.cp, null, c.ord
+          from cost c where t in (318, 323)
+    )
+    select array_agg(row(e.row_id, e.da, e.d1, e.d2, e.d3, e.ca, e.c1, e.c2, e.c3, e.pul, e.san, e.price, e.qiv,
+                         0, null, null)::dbo.post_entry order by e.ord, e.row_id)
+      into out
+      from e
+     where e.pul <> 0 or e.san <> 0;
+
+    -- Payments taken at the till with the receipt.
+    if t in (331, 332) then
+        out := out || array(
+            select row(null, x.da, x.d1, null, null, k62, agent, p_id, null, x.pul, 0, null, h.ContractID, 0, null,
+                       null)::dbo.post_entry
+              from (values (cash, shift_terminal,
+                            coalesce(h.Sum_1, 0) - greatest(coalesce(h.Sum_1, 0) + coalesce(h.Sum_2, 0)
+                                                            + coalesce(h.Sum_3, 0) - coalesce(h.DocSum, 0), 0)),
+                           (card, null, coalesce(h.Sum_3, 0))) x(da, d1, pul)
+             where x.pul <> 0 and x.da is not null);
+    end if;
+
+    -- Goods of consignors sold (or returned) are owed to them.
+    if t in (330, 331, 332, 334, 311, 313, 335) then
+        insert into dbo.UnActHux (HuxID, SourceID, DocDate, GoodsID, SeriesID, Price, San_D_A, Pul_D_A)
+        select b.HuxID, p_id, h.DocDate::date, a.Cor_2_ID, a.Cor_3_ID, b.HuxPrice,
+               sgn * a.CountAction::numeric, round(sgn * a.CountAction::numeric * coalesce(b.HuxPrice, 0), 2)
+          from dbo.DocAction a
+          join dbo.Aso b on b.Rowguid = a.Cor_3_ID
+         cross join (select case when t in (311, 313, 335) then -1 else 1 end as sgn) k
+         where a.MasterID = p_id and b.HuxID is not null;
+    end if;
+    return coalesce(out, '{}');
+end
+$$;
+
+-- The entries of an accounting or cash document: its rows, or its header when it has none.
+create function dbo.doc_entries_01(p_id uuid) returns dbo.post_entry[]
+language plpgsql as $$
+declare
+    h dbo.Doc01;
+    bad record;
+    out dbo.post_entry[];
+begin
+    select * into h from dbo.Doc01 where Rowguid = p_id;
+    select r.Ord, r.UnitID, r.CorID, r.Sum_2 into bad from dbo.Doc02 r
+     where r.MasterID = p_id and (r.UnitID is null or r.CorID is null or r.Sum_2 is null)
+     order by r.Ord limit 1;
+    if found then
+        raise exception 'строка %: %', coalesce(bad.Ord::text, ''),
+            case when bad.Sum_2 is null then 'не указана сумма' else 'не указан счёт дебета или кредита' end
+            using errcode = 'ZL001';
+    end if;
+
+    select array_agg(row(r.RowGuid, r.UnitID, r.Un_1_ID, r.Un_2_ID, r.Un_3_ID, r.CorID, r.Cor_1_ID, r.Cor_2_ID,
+                         r.Cor_3_ID, r.Sum_2, coalesce(r.San, 0)::numeric, round(r.Price::numeric, 4),
+                         case when h.TYPEDOC in (351, 352, 353) then h.ContractID end, 0, r.ReasonID,
+                         null)::dbo.post_entry order by r.Ord, r.RowGuid)
+      into out
+      from dbo.Doc02 r
+     where r.MasterID = p_id and (r.Sum_2 <> 0 or coalesce(r.San, 0) <> 0);
+    if out is not null or exists (select 1 from dbo.Doc02 where MasterID = p_id) then
+        return coalesce(out, '{}');
+    end if;
+
+    if h.UnitID is null or h.CorID is null or h.DocSum is null then
+        raise exception '%', case when h.DocSum is null then 'не указана сумма документа'
+                                  else 'не указан счёт дебета или кредита' end
+            using errcode = 'ZL001';
+    end if;
+    if h.DocSum = 0 and coalesce(h.San, 0) = 0 then
+        return '{}';
+    end if;
+    return array[row(null, h.UnitID, h.Un_1_ID, h.Un_2_ID, h.Un_3_ID, h.CorID, h.Cor_1_ID, h.Cor_2_ID, h.Cor_3_ID,
+                     h.DocSum, coalesce(h.San, 0), null,
+                     case when h.TYPEDOC in (351, 352, 353) then h.ContractID end, 0, h.ReasonID,
+                     null)::dbo.post_entry];
+end
+$$;
+
+-- The entries of a closed pay card: accruals to their cost accounts, deductions to their recipients.
+create function dbo.doc_entries_rls01(p_id uuid) returns dbo.post_entry[]
+language plpgsql as $$
+declare
+    a70 uuid := dbo.acc_tema_required('A_70');
+    out dbo.post_entry[];
+begin
+    select array_agg(row(r.RowGuid,
+                         case when dbo.rls_is_accrual(r.KNU) then coalesce(k.RVL, dbo.acc_tema_required('A_44')) else a70 end,
+                         case when dbo.rls_is_accrual(r.KNU) then r.DepartmentID else r.PersonId end, null, null,
+                         case when dbo.rls_is_accrual(r.KNU) then a70 else coalesce(k.RVL, dbo.acc_tema_required('A_44')) end,
+                         case when dbo.rls_is_accrual(r.KNU) then r.PersonId else r.ContragentID end, null, null,
+                         r.Snu, 0, null, null, 0, r.KnuID, null)::dbo.post_entry order by r.KNU, r.RowGuid)
+      into out
+      from dbo.Rls03 r
+      left join dbo.VarRvl k on k.MasterID = r.KnuID and k.FieldName = 'CORACCOUNT'
+     where r.MasterID = p_id and coalesce(r.Snu, 0) <> 0;
+    return coalesce(out, '{}');
+end
+$$;
+
+-- Accrual codes are below 600, deductions from 600 on.
+create function dbo.rls_is_accrual(p_knu text) returns boolean
+language sql immutable parallel safe as $$
+    select case when p_knu ~ '^\s*[0-9]{1,9}\s*$' then p_knu::integer < 600 else true end
+$$;
+
+-- Posts a document that has just been made active; refuses with ZL001 and the reason.
+create function dbo.Doc_Activate(p_table text, p_id uuid) returns void
+language plpgsql
+set jit = off as $$
+declare
+    was text := dbo.doc_write_begin();
+    e dbo.post_entry[];
+    v_source uuid := p_id;
+    v_vdc uuid; v_type integer; v_num integer; v_date timestamp; v_valute integer; v_curs double precision;
+    v_pay integer;
+    diff numeric;
+    msg text;
+begin
+    begin
+        case lower(p_table)
+        when 'docheader' then
+            select VDCID, TypeDoc, DocNum, DocDate, Rate, Curs, TypePay
+              into v_vdc, v_type, v_num, v_date, v_valute, v_curs, v_pay
+              from dbo.DocHeader where Rowguid = p_id;
+            e := dbo.doc_entries_goods(p_id);
+        when 'doc01' then
+            select VDCID, TYPEDOC, DocNum, DocDate, RATE, CURS, TypePay
+              into v_vdc, v_type, v_num, v_date, v_valute, v_curs, v_pay
+              from dbo.Doc01 where Rowguid = p_id;
+            -- Opening balances and the markup post their own lines: activation only locks them.
+            if v_type not in (100, 315) then
+                e := dbo.doc_entries_01(p_id);
+            end if;
+        when 'rls01' then
+            select VdcID, 70, null, (Date_Up + interval '1 month' - interval '1 day')::timestamp
+              into v_vdc, v_type, v_num, v_date
+              from dbo.RLS01 where RowGuid = p_id;
+            e := dbo.doc_entries_rls01(p_id);
+        else
+            raise exception 'документы таблицы % не проводятся', p_table using errcode = 'ZL001';
+        end case;
+        if v_type is null then
+            raise exception 'документ {%} не найден', upper(p_id::text) using errcode = 'ZL001';
+        end if;
+
+        if coalesce(array_length(e, 1), 0) > 0 then
+            perform dbo.post_entries(v_source, v_vdc, v_type, v_num, v_date, v_valute, v_curs, 1::smallint, v_pay, e);
+            select coalesce(sum(Pul_D_A) - sum(Pul_C_A), 0) into diff
+              from dbo.UnAct where SourceID = p_id and Origin = 1;
+            if diff <> 0 then
+                raise exception 'проводки документа не сбалансированы (разница %)', diff using errcode = 'ZL001';
+            end if;
+        end if;
+    exception when others then
+        get stacked diagnostics msg = message_text;
+        if sqlstate = 'ZL001' and msg like 'Документ не активирован%' then
+            raise;
+        end if;
+        raise exception using errcode = 'ZL001', message = 'Документ не активирован' || E'\n' || msg;
+    end;
+    perform dbo.doc_write_end(was);
+end
+$$;
+
+-- Removes what the activation wrote; refused while a consignor settlement holds one of its entries (and,
+-- for payroll documents, while the employee's pay card of the month is closed).
+create function dbo.Doc_Deactivate(p_table text, p_id uuid) returns void
+language plpgsql as $$
+declare
+    was text;
+    r record;
+begin
+    if exists (select 1 from dbo.UnActHux where SourceID = p_id and DocID is not null) then
+        raise exception using errcode = 'ZL001',
+            message = 'Документ не деактивирован' || E'\n' || 'его товары комиссионера уже включены в расчёт с комиссионером';
+    end if;
+    if lower(p_table) = 'hdp03' then
+        select c.PersonCode into r
+          from dbo.HDP03 d join dbo.RLS01 c on c.PersonId = d.ContragentID
+                                           and c.Date_Up = coalesce(d.Date_Rp, d.Date_Up) and c.Pvv
+         where d.RowGuid = p_id;
+        if found then
+            raise exception using errcode = 'ZL001',
+                message = 'Документ не деактивирован' || E'\n'
+                          || format('расчётный листок сотрудника %s за этот месяц закрыт', coalesce(r.PersonCode::text, ''));
+        end if;
+    end if;
+    was := dbo.doc_write_begin();
+    delete from dbo.UnAct where SourceID = p_id and Origin = 1;
+    delete from dbo.UnActHux where SourceID = p_id and DocID is null;
+    perform dbo.doc_write_end(was);
+end
+$$;
+
+create function dbo.doc_closed_changed() returns trigger
+language plpgsql as $$
+begin
+    if tg_table_name = 'rls01' then
+        if new.Pvv and not old.Pvv then
+            perform dbo.Doc_Activate(tg_table_name, new.RowGuid);
+        elsif old.Pvv and not new.Pvv then
+            perform dbo.Doc_Deactivate(tg_table_name, new.RowGuid);
+        end if;
+    elsif new.Closed and not old.Closed then
+        if tg_table_name in ('docheader', 'doc01') then
+            perform dbo.Doc_Activate(tg_table_name, new.Rowguid);
+        end if;
+    elsif old.Closed and not new.Closed then
+        perform dbo.Doc_Deactivate(tg_table_name, new.Rowguid);
+    end if;
+    return null;
+end
+$$;
+
+create trigger docheader_closed after update of Closed on dbo.DocHeader
+    for each row when (old.Closed is distinct from new.Closed) execute function dbo.doc_closed_changed();
+create trigger doc01_closed after update of Closed on dbo.Doc01
+    for each row when (old.Closed is distinct from new.Closed) execute function dbo.doc_closed_changed();
+create trigger hdp03_closed after update of Closed on dbo.HDP03
+    for each row when (old.Closed is distinct from new.Closed) execute function dbo.doc_closed_changed();
+create trigger rls01_closed after update of Pvv on dbo.RLS01
+    for each row when (old.Pvv is distinct from new.Pvv) execute function dbo.doc_closed_changed();
+
+-- An active document's posting columns are fixed: deactivate it, change it, activate it again.
+create function dbo.doc_before_update() returns trigger
+language plpgsql as $$
+declare
+    o jsonb := to_jsonb(old);
+    n jsonb := to_jsonb(new);
+    col text;
+begin
+    if not (old.Closed and new.Closed) or dbo.doc_writing() then
+        return new;
+    end if;
+    foreach col in array tg_argv loop
+        if o -> col is distinct from n -> col then
+            raise exception 'Активный документ нельзя изменить (%): сделайте его неактивным', col
+                using errcode = 'ZL002';
+        end if;
+    end loop;
+    return new;
+end
+$$;
+
+create trigger docheader_b_update before update on dbo.DocHeader
+    for each row when (old.Closed and new.Closed)
+    execute function dbo.doc_before_update('vdcid', 'typedoc', 'docnum', 'docdate', 'date_up', 'agentid',
+        'contragentid', 'cardid', 'docid', 'contractid', 'computerid', 'typepay', 'rate', 'curs', 'docsum',
+        'sum_1', 'sum_2', 'sum_3', 'sum_4', 'sum_s', 'sum_n', 'sum_d', 'sum_p');
+create trigger doc01_b_update before update on dbo.Doc01
+    for each row when (old.Closed and new.Closed)
+    execute function dbo.doc_before_update('vdcid', 'typedoc', 'docnum', 'docdate', 'date_up', 'unitid',
+        'un_1_id', 'un_2_id', 'un_3_id', 'corid', 'cor_1_id', 'cor_2_id', 'cor_3_id', 'reasonid', 'rowid',
+        'typepay', 'rate', 'curs', 'docsum', 'sum_1', 'san', 'contractid');
+create trigger hdp03_b_update before update on dbo.HDP03
+    for each row when (old.Closed and new.Closed)
+    execute function dbo.doc_before_update('vdcid', 'docnum', 'docdate', 'datedoc', 'date_up', 'date_rp',
+        'departmentid', 'contragentid', 'knuid', 'kwrid', 'graid', 'doccount', 'dayprice', 'prc', 'snu',
+        'sumdoc', 'datestart', 'dateend', 'monthstart', 'monthend');
+
+-- Rows of an active document are fixed too.
+create function dbo.doc_rows_guard() returns trigger
+language plpgsql as $$
+declare
+    m uuid;
+    active boolean;
+begin
+    if dbo.doc_writing() then
+        return case when tg_op = 'DELETE' then old else new end;
+    end if;
+    foreach m in array array[case when tg_op <> 'INSERT' then to_jsonb(old) ->> tg_argv[0] end,
+                             case when tg_op <> 'DELETE' then to_jsonb(new) ->> tg_argv[0] end]::uuid[] loop
+        continue when m is null;
+        active := case tg_table_name
+                      when 'doc02' then exists (select 1 from dbo.Doc01 where Rowguid = m and Closed)
+                      when 'docaction' then exists (select 1 from dbo.DocHeader where Rowguid = m and Closed)
+                                            or exists (select 1 from dbo.Doc01 where Rowguid = m and Closed)
+                      when 'docgoods' then exists (select 1 from dbo.DocHeader where Rowguid = m and Closed)
+                      else exists (select 1 from dbo.HDP03 where RowGuid = m and Closed) end;
+        if active then
+            raise exception 'Строки активного документа нельзя изменить: сделайте документ неактивным'
+                using errcode = 'ZL002';
+        end if;
+    end loop;
+    return case when tg_op = 'DELETE' then old else new end;
+end
+$$;
+
+create trigger doc02_guard before insert or update or delete on dbo.Doc02
+    for each row execute function dbo.doc_rows_guard('masterid');
+create trigger docaction_guard before insert or update or delete on dbo.DocAction
+    for each row execute function dbo.doc_rows_guard('masterid');
+create trigger docgoods_guard before insert or update or delete on dbo.DocGoods
+    for each row execute function dbo.doc_rows_guard('docid');
+create trigger dnu03_guard before insert or update or delete on dbo.DNU03
+    for each row execute function dbo.doc_rows_guard('masterid');
+create trigger dnuhour_guard before insert or update or delete on dbo.DnuHour
+    for each row execute function dbo.doc_rows_guard('masterid');
