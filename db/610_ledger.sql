@@ -54,16 +54,62 @@ language sql stable parallel safe as $$
 $$;
 
 -- Refuses posting rows that name no account of the chart, single rows outside opening balances and
--- off-balance accounts, and pair rows whose partner is missing or is not their mirror.
-create function dbo.unact_check_rows(p_rows dbo.UnAct[]) returns void
+-- off-balance accounts, and pair rows whose partner is missing or is not their mirror. Runs in the
+-- statement triggers of insert and update, on the statement's new rows.
+create function dbo.unact_pair_check() returns trigger
 language plpgsql
 set jit = off as $$
 declare
     r record;
 begin
+    if not exists (select 1 from new_rows) then
+        return null;
+    end if;
+    if tg_op = 'UPDATE' then
+        if not dbo.doc_writing()
+           and exists (select 1 from old_rows o where o.Origin = 1 union all select 1 from new_rows n where n.Origin = 1) then
+            raise exception 'Проводку документа нельзя изменить: измените сам документ'
+                using errcode = 'ZL002';
+        end if;
+        if exists (select 1 from old_rows o join new_rows n on n.Ord = o.Ord
+                    where n.EntryID is distinct from o.EntryID or n.Side <> o.Side) then
+            raise exception 'Проводка не записана: нельзя менять сторону или пару записи проводки'
+                using errcode = 'ZL021';
+        end if;
+        -- A changed pair row rewrites its partner (sides swapped) unless the statement changed both.
+        update dbo.UnAct p
+           set Unit = n.Cor, UnitID = n.CorID, Un_1 = n.Cor_1, Un_1_ID = n.Cor_1_ID, Un_2 = n.Cor_2,
+               Un_2_ID = n.Cor_2_ID, Un_3 = n.Cor_3, Un_3_ID = n.Cor_3_ID,
+               Cor = n.Unit, CorID = n.UnitID, Cor_1 = n.Un_1, Cor_1_ID = n.Un_1_ID, Cor_2 = n.Un_2,
+               Cor_2_ID = n.Un_2_ID, Cor_3 = n.Un_3, Cor_3_ID = n.Un_3_ID,
+               Pul_D_A = n.Pul_C_A, Pul_C_A = n.Pul_D_A, San_D_A = n.San_C_A, San_C_A = n.San_D_A,
+               Origin = n.Origin, SourceID = n.SourceID, RowID = n.RowID, VDCID = n.VDCID, Vdc = n.Vdc,
+               TypeDoc = n.TypeDoc, TypeAction = n.TypeAction, DocNum = n.DocNum, DocDate = n.DocDate,
+               Date_Up = n.Date_Up, UnitAction = n.UnitAction, UnitActionID = n.UnitActionID, Price = n.Price,
+               Price_1 = n.Price_1, Prc = n.Prc, TypePay = n.TypePay, TypeMoney = n.TypeMoney, Valute = n.Valute,
+               Curs = n.Curs, BarCode = n.BarCode, DateAction = n.DateAction, QivID = n.QivID, ChzID = n.ChzID,
+               BaseName = n.BaseName
+          from new_rows n
+         where n.Side <> 0 and p.EntryID = n.EntryID and p.Side = 3 - n.Side
+           and not exists (select 1 from new_rows m where m.Ord = p.Ord)
+           and (p.Unit, p.UnitID, p.Un_1, p.Un_1_ID, p.Un_2, p.Un_2_ID, p.Un_3, p.Un_3_ID,
+                p.Cor, p.CorID, p.Cor_1, p.Cor_1_ID, p.Cor_2, p.Cor_2_ID, p.Cor_3, p.Cor_3_ID,
+                p.Pul_D_A, p.Pul_C_A, p.San_D_A, p.San_C_A, p.Origin, p.SourceID, p.RowID, p.VDCID, p.Vdc,
+                p.TypeDoc, p.TypeAction, p.DocNum, p.DocDate, p.UnitAction, p.UnitActionID, p.Price,
+                p.Price_1, p.Prc, p.TypePay, p.TypeMoney, p.Valute, p.Curs, p.BarCode, p.DateAction, p.QivID,
+                p.ChzID, p.BaseName)
+               is distinct from
+               (n.Cor, n.CorID, n.Cor_1, n.Cor_1_ID, n.Cor_2, n.Cor_2_ID, n.Cor_3, n.Cor_3_ID,
+                n.Unit, n.UnitID, n.Un_1, n.Un_1_ID, n.Un_2, n.Un_2_ID, n.Un_3, n.Un_3_ID,
+                n.Pul_C_A, n.Pul_D_A, n.San_C_A, n.San_D_A, n.Origin, n.SourceID, n.RowID, n.VDCID, n.Vdc,
+                n.TypeDoc, n.TypeAction, n.DocNum, n.DocDate, n.UnitAction, n.UnitActionID, n.Price,
+                n.Price_1, n.Prc, n.TypePay, n.TypeMoney, n.Valute, n.Curs, n.BarCode, n.DateAction, n.QivID,
+                n.ChzID, n.BaseName);
+    end if;
+
     select x.id into r
-      from (select distinct t.UnitID as id from unnest(p_rows) t
-            union select distinct t.CorID from unnest(p_rows) t where t.CorID is not null) x
+      from (select distinct t.UnitID as id from new_rows t
+            union select distinct t.CorID from new_rows t where t.CorID is not null) x
      where not exists (select 1 from dbo.Object o where o.RowGuid = x.id and o.ClassID = 'ACCOUNT')
      limit 1;
     if found then
@@ -72,7 +118,7 @@ begin
     end if;
 
     select t.Unit, t.TypeDoc into r
-      from unnest(p_rows) t
+      from new_rows t
      where t.Side = 0 and t.TypeDoc is distinct from 100 and dbo.acc_type(t.UnitID) is distinct from '4'
      limit 1;
     if found then
@@ -81,10 +127,12 @@ begin
             using errcode = 'ZL021';
     end if;
 
+    -- The partner as it stands now (an update has just rewritten it).
     select t.Unit, t.Cor into r
-      from unnest(p_rows) t
+      from new_rows n
+      join dbo.UnAct t on t.Ord = n.Ord
       left join dbo.UnAct p on p.EntryID = t.EntryID and p.Side = 3 - t.Side
-     where t.Side <> 0
+     where n.Side <> 0
        and (p.Ord is null
             or p.UnitID is distinct from t.CorID or p.CorID is distinct from t.UnitID
             or p.Un_1_ID is distinct from t.Cor_1_ID or p.Un_2_ID is distinct from t.Cor_2_ID
@@ -102,70 +150,6 @@ begin
             coalesce(r.Cor::text, '')
             using errcode = 'ZL021';
     end if;
-end
-$$;
-
-create function dbo.unact_pair_insert() returns trigger
-language plpgsql as $$
-begin
-    if not exists (select 1 from new_rows) then
-        return null;
-    end if;
-    perform dbo.unact_check_rows((select array_agg(n::dbo.UnAct) from new_rows n));
-    return null;
-end
-$$;
-
--- A changed pair row rewrites its partner (sides swapped); entries of documents change with their
--- documents only.
-create function dbo.unact_pair_update() returns trigger
-language plpgsql
-set jit = off as $$
-begin
-    if not exists (select 1 from new_rows) then
-        return null;
-    end if;
-    if not dbo.doc_writing()
-       and exists (select 1 from old_rows o where o.Origin = 1 union all select 1 from new_rows n where n.Origin = 1) then
-        raise exception 'Проводку документа нельзя изменить: измените сам документ'
-            using errcode = 'ZL002';
-    end if;
-    if exists (select 1 from old_rows o join new_rows n on n.Ord = o.Ord
-                where n.EntryID is distinct from o.EntryID or n.Side <> o.Side) then
-        raise exception 'Проводка не записана: нельзя менять сторону или пару записи проводки'
-            using errcode = 'ZL021';
-    end if;
-
-    update dbo.UnAct p
-       set Unit = n.Cor, UnitID = n.CorID, Un_1 = n.Cor_1, Un_1_ID = n.Cor_1_ID, Un_2 = n.Cor_2,
-           Un_2_ID = n.Cor_2_ID, Un_3 = n.Cor_3, Un_3_ID = n.Cor_3_ID,
-           Cor = n.Unit, CorID = n.UnitID, Cor_1 = n.Un_1, Cor_1_ID = n.Un_1_ID, Cor_2 = n.Un_2,
-           Cor_2_ID = n.Un_2_ID, Cor_3 = n.Un_3, Cor_3_ID = n.Un_3_ID,
-           Pul_D_A = n.Pul_C_A, Pul_C_A = n.Pul_D_A, San_D_A = n.San_C_A, San_C_A = n.San_D_A,
-           Origin = n.Origin, SourceID = n.SourceID, RowID = n.RowID, VDCID = n.VDCID, Vdc = n.Vdc,
-           TypeDoc = n.TypeDoc, TypeAction = n.TypeAction, DocNum = n.DocNum, DocDate = n.DocDate,
-           Date_Up = n.Date_Up, UnitAction = n.UnitAction, UnitActionID = n.UnitActionID, Price = n.Price,
-           Price_1 = n.Price_1, Prc = n.Prc, TypePay = n.TypePay, TypeMoney = n.TypeMoney, Valute = n.Valute,
-           Curs = n.Curs, BarCode = n.BarCode, DateAction = n.DateAction, QivID = n.QivID, ChzID = n.ChzID,
-           BaseName = n.BaseName
-      from new_rows n
-     where n.Side <> 0 and p.EntryID = n.EntryID and p.Side = 3 - n.Side
-       and not exists (select 1 from new_rows m where m.Ord = p.Ord)
-       and (p.Unit, p.UnitID, p.Un_1, p.Un_1_ID, p.Un_2, p.Un_2_ID, p.Un_3, p.Un_3_ID,
-            p.Cor, p.CorID, p.Cor_1, p.Cor_1_ID, p.Cor_2, p.Cor_2_ID, p.Cor_3, p.Cor_3_ID,
-            p.Pul_D_A, p.Pul_C_A, p.San_D_A, p.San_C_A, p.Origin, p.SourceID, p.RowID, p.VDCID, p.Vdc,
-            p.TypeDoc, p.TypeAction, p.DocNum, p.DocDate, p.UnitAction, p.UnitActionID, p.Price,
-            p.Price_1, p.Prc, p.TypePay, p.TypeMoney, p.Valute, p.Curs, p.BarCode, p.DateAction, p.QivID,
-            p.ChzID, p.BaseName)
-           is distinct from
-           (n.Cor, n.CorID, n.Cor_1, n.Cor_1_ID, n.Cor_2, n.Cor_2_ID, n.Cor_3, n.Cor_3_ID,
-            n.Unit, n.UnitID, n.Un_1, n.Un_1_ID, n.Un_2, n.Un_2_ID, n.Un_3, n.Un_3_ID,
-            n.Pul_C_A, n.Pul_D_A, n.San_C_A, n.San_D_A, n.Origin, n.SourceID, n.RowID, n.VDCID, n.Vdc,
-            n.TypeDoc, n.TypeAction, n.DocNum, n.DocDate, n.UnitAction, n.UnitActionID, n.Price,
-            n.Price_1, n.Prc, n.TypePay, n.TypeMoney, n.Valute, n.Curs, n.BarCode, n.DateAction, n.QivID,
-            n.ChzID, n.BaseName);
-
-    perform dbo.unact_check_rows((select array_agg(u) from dbo.UnAct u where u.Ord in (select Ord from new_rows)));
     return null;
 end
 $$;
@@ -190,10 +174,10 @@ $$;
 
 create trigger unact_b_pair_insert after insert on dbo.UnAct
     referencing new table as new_rows
-    for each statement execute function dbo.unact_pair_insert();
+    for each statement execute function dbo.unact_pair_check();
 create trigger unact_b_pair_update after update on dbo.UnAct
     referencing old table as old_rows new table as new_rows
-    for each statement execute function dbo.unact_pair_update();
+    for each statement execute function dbo.unact_pair_check();
 create trigger unact_b_pair_delete after delete on dbo.UnAct
     referencing old table as old_rows
     for each statement execute function dbo.unact_pair_delete();

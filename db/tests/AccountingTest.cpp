@@ -383,8 +383,6 @@ TEST_F(AccountingTest, DeletesThatWouldLoseDataAreRefused) {
     const std::string card = *value("insert into dbo.RLS01 (PersonId, Date_Up) values ($1, '2024-01-01') "
                                     "returning RowGuid",
                                     {id("S")});
-    value("insert into dbo.VarRvl (MasterID, FieldName, RVL) select $1, 'ACCOUNT', $2",
-          {object("ACCOUNTTEMA", "A_70"), id("a60")});
     ASSERT_TRUE(run("update dbo.RLS01 set Pvv = true where RowGuid = $1", {card}).ok);
     EXPECT_REFUSED(run("delete from dbo.RLS01 where RowGuid = $1", {card}), "ZL003");
     EXPECT_REFUSED(run("select dbo.Doc_Delete($1)", {"6f1c2c1e-0000-4000-8000-000000000002"}), "ZL003");

@@ -4,34 +4,15 @@ namespace zelm::dbtest {
 
 void LedgerTest::SetUp() {
     DbSession::SetUp();
-    struct Account {
-        const char* code;
-        const char* type;
-    };
-    for (const Account& a : {Account{"41", "1"}, Account{"50", "1"}, Account{"60", "3"}, Account{"62", "3"},
-                             Account{"80", "2"}, Account{"90.1", "2"}, Account{"90.2", "1"}}) {
-        const std::string acc = object("ACCOUNT", a.code);
-        remember(std::string("a") + a.code, acc);
-        value("insert into dbo.VarMvl (MasterID, FieldName, MVL) values ($1, 'TYPEACCOUNT', $2)",
-              {acc, a.type});
-    }
+    // The shipped chart has these accounts, their types, analytics and themes.
+    for (const char* code : {"41", "50", "60", "62", "80", "90.1", "90.2"})
+        remember(std::string("a") + code,
+                 value("select RowGuid from dbo.Object where ClassID = 'ACCOUNT' and Code = $1", {code})
+                     .value_or(""));
     remember("W", object("STOCK", "W"));
     remember("X", object("GOODS", "X"));
     remember("S", object("CONTRAGENT", "S"));
     remember("B", object("CONTRAGENT", "B"));
-    for (const char* tema : {"A_41", "A_50", "A_60", "A_62", "A_90"})
-        remember(std::string("t") + tema, object("ACCOUNTTEMA", tema));
-    for (const char* tema : {"41", "50", "60", "62"})
-        value("insert into dbo.VarRvl (MasterID, FieldName, RVL) values ($1, 'ACCOUNT', $2)",
-              {id(std::string("tA_") + tema), id(std::string("a") + tema)});
-    value("insert into dbo.Object_Msk (MasterID, CodeID, MskID, Ord) values ('LIST', $1, $2, 1), ('LIST', "
-          "$1, $3, 2)",
-          {id("tA_90"), id("a90.1"), id("a90.2")});
-    value("insert into dbo.Object_Msk (MasterID, CodeID, CodeMsk, Ord) values ('ACCOUNTAGENT', $1, 'STOCK', "
-          "1), "
-          "('ACCOUNTAGENT', $1, 'GOODS', 2), ('ACCOUNTAGENT', $2, 'CONTRAGENT', 1), "
-          "('ACCOUNTAGENT', $3, 'CONTRAGENT', 1)",
-          {id("a41"), id("a60"), id("a62")});
 
     // D1: the opening balances are its own lines, entered before it is activated.
     remember("D1", *value("insert into dbo.Doc01 (VDCID, TYPEDOC, DocDate, Date_Up) "

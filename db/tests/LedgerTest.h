@@ -7,9 +7,10 @@
 
 namespace zelm::dbtest {
 
-// The small company every ledger test starts from. Accounts (code, type): 41 goods ('1', per stock and
-// goods, kept per price), 50 cash ('1'), 60 suppliers and 62 buyers ('3', per counterparty and document),
-// 80 capital ('2'), 90.1 revenue ('2') and 90.2 cost of sales ('1'). Stock W, goods X, supplier S, buyer B.
+// The small company every ledger test starts from, on the shipped chart. Accounts (code, type): 41 goods
+// ('1', per stock and goods, kept per price), 50 cash ('1'), 60 suppliers and 62 buyers ('3', per
+// counterparty and document), 80 capital ('2'), 90.1 revenue ('2') and 90.2 cost of sales ('1').
+// Stock W, goods X, supplier S, buyer B.
 // Documents, all active:
 //   D1 opening balances 2024-01-05: 50 debit 1000, 80 credit 1000 (single rows);
 //   D2 receipt 2024-01-10: S delivers 10 X at 30 (41 / 60: 300);
@@ -23,7 +24,7 @@ protected:
     void TearDown() override;
 
     // The id of a fixture name: accounts "a41" ..., objects "W", "X", "S", "B", kinds "k310" ...,
-    // themes "tA_41" ..., documents "D1".."D5".
+    // documents "D1".."D5".
     const std::string& id(const std::string& name) const;
     void remember(const std::string& name, const std::string& rowGuid) { ids_[name] = rowGuid; }
 
