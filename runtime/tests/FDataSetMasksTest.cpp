@@ -55,20 +55,20 @@ TEST_F(MasksTest, EmptyKeysAnswerWithoutAStatement) {
 
 TEST_F(MasksTest, MembershipByCodeAndByObject) {
     const QString user = object("USERS", "kassir");
-    const QString role = object("ROLES", "02");
+    const QString role = object("ROLES", "T02");
     const QString stock = object("STOCK", "Ş1");
     member("ROLESUSER", user, role);
     member("STOCKUSER", user, stock);
     member("CLASSDLGFORM", user, {}, Variant::null(), "18");
 
-    EXPECT_TRUE(CheckMskPart(Q_Var, "ROLESUSER", user, "02"));
-    EXPECT_TRUE(CheckMskPart(Q_Var, "rolesuser", user.toLower(), "02"));
-    EXPECT_FALSE(CheckMskPart(Q_Var, "ROLESUSER", user, "03"));
-    EXPECT_FALSE(CheckMskPart(Q_Var, "VDCUSER", user, "02"));
+    EXPECT_TRUE(CheckMskPart(Q_Var, "ROLESUSER", user, "t02"));
+    EXPECT_TRUE(CheckMskPart(Q_Var, "rolesuser", user.toLower(), "T02"));
+    EXPECT_FALSE(CheckMskPart(Q_Var, "ROLESUSER", user, "T03"));
+    EXPECT_FALSE(CheckMskPart(Q_Var, "VDCUSER", user, "T02"));
     EXPECT_TRUE(CheckMskPart(Q_Var, "STOCKUSER", user, "ş1"));
     EXPECT_TRUE(CheckMskPart(Q_Var, "CLASSDLGFORM", user, 18));
-    EXPECT_TRUE(CheckMskPartByCode(Q_Var, "ROLESUSER", "USERS", "KASSIR", "02"));
-    EXPECT_FALSE(CheckMskPartByCode(Q_Var, "ROLESUSER", "USERS", "nobody", "02"));
+    EXPECT_TRUE(CheckMskPartByCode(Q_Var, "ROLESUSER", "USERS", "KASSIR", "T02"));
+    EXPECT_FALSE(CheckMskPartByCode(Q_Var, "ROLESUSER", "USERS", "nobody", "T02"));
     EXPECT_TRUE(GetMskPartRvl(Q_Var, "STOCKUSER", user, stock));
     EXPECT_FALSE(GetMskPartRvl(Q_Var, "ROLESUSER", user, stock));
     EXPECT_EQ(MskOwners(Q_Var, "ROLESUSER", role), "kassir");
@@ -82,7 +82,7 @@ TEST_F(MasksTest, MembershipByCodeAndByObject) {
 }
 
 TEST_F(MasksTest, MembersInListOrder) {
-    const QString account = object("ACCOUNT", "41");
+    const QString account = object("ACCOUNT", "T41");
     const QString second = object("CLASS", "TESTSECOND");
     const QString first = object("CLASS", "TESTFIRST");
     member("ACCOUNTAGENT", account, second, 2);
@@ -111,7 +111,7 @@ TEST_F(MasksTest, MembersInListOrder) {
     exec("delete from dbo.Object_Msk where RowGuid = $1::uuid", {Variant(firstRow)});
     EXPECT_EQ(GetMskCode(Q_Var, "ACCOUNTAGENT", account, 1), "TESTSECOND");
     EXPECT_EQ(MskMembers(Q_Var, "ACCOUNTAGENT", account), "TESTSECOND");
-    EXPECT_EQ(MskMembers(Q_Var, "ACCOUNTAGENT", object("ACCOUNT", "50")), "");
+    EXPECT_EQ(MskMembers(Q_Var, "ACCOUNTAGENT", object("ACCOUNT", "T50")), "");
     EXPECT_EQ(GetMskCount(Q_Var, "ACCOUNTAGENT", "{00000000-0000-4000-8000-000000000000}"), 0);
 }
 
@@ -132,30 +132,38 @@ TEST_F(MasksTest, ReasonsOfADocumentKind) {
 }
 
 TEST_F(MasksTest, AccountThemes) {
-    const QString a41 = object("ACCOUNT", "41");
-    const QString a411 = object("ACCOUNT", "41.1");
-    const QString a412 = object("ACCOUNT", "41.2");
-    const QString a50 = object("ACCOUNT", "50");
-    const QString theme = object("ACCOUNTTEMA", "A_41");
-    exec("insert into dbo.VarRvl (MasterID, FieldName, RVL) values ($1::uuid, 'ACCOUNT', $2::uuid)",
-         {Variant(theme), Variant(a41)});
+    const QString a41 = object("ACCOUNT", "T41");
+    const QString a411 = object("ACCOUNT", "T41.1");
+    const QString a412 = object("ACCOUNT", "T41.2");
+    const QString a50 = object("ACCOUNT", "T50");
+    const QString theme = object("ACCOUNTTEMA", "T_41");
+    WriteRvl(Q_Var, theme, "ACCOUNT", a41);
     member("LIST", theme, a411, 1);
     member("LIST", theme, a412, 2);
 
-    EXPECT_EQ(GetTemaUnitID(Q_Var, "a_41").toString(), a41);
-    EXPECT_TRUE(GetTemaUnitID(Q_Var, "A_99").isNull());
+    EXPECT_EQ(GetTemaUnitID(Q_Var, "t_41").toString(), a41);
+    EXPECT_TRUE(GetTemaUnitID(Q_Var, "T_99").isNull());
     struct Case {
         QString account;
         bool in;
     };
     for (const Case& c : {Case{a41, true}, Case{a411, true}, Case{a412, true}, Case{a50, false}}) {
-        EXPECT_EQ(GetTemaMskID(Q_Var, "A_41", c.account), c.in);
-        EXPECT_EQ(GetTemaGoods(Q_Var, c.account), c.in);
-        EXPECT_FALSE(GetTemaMskID(Q_Var, "A_99", c.account));
+        EXPECT_EQ(GetTemaMskID(Q_Var, "T_41", c.account), c.in);
+        EXPECT_FALSE(GetTemaMskID(Q_Var, "T_99", c.account));
     }
-    EXPECT_EQ(GetTemaListID(Q_Var, "A_41", 2).toString(), a412);
-    EXPECT_TRUE(GetTemaListID(Q_Var, "A_41", 3).isNull());
-    EXPECT_TRUE(GetTemaListID(Q_Var, "A_99", 1).isNull());
+    EXPECT_EQ(GetTemaListID(Q_Var, "T_41", 2).toString(), a412);
+    EXPECT_TRUE(GetTemaListID(Q_Var, "T_41", 3).isNull());
+    EXPECT_TRUE(GetTemaListID(Q_Var, "T_99", 1).isNull());
+
+    // Goods accounts are those of the theme A_41, its own account and its list.
+    Variant goodsTheme = GetObjectID(Q_Var, "ACCOUNTTEMA", "A_41");
+    if (goodsTheme.isNull())
+        goodsTheme = Variant(object("ACCOUNTTEMA", "A_41"));
+    member("LIST", goodsTheme.toString(), a411, 999);
+    WriteRvl(Q_Var, goodsTheme, "ACCOUNT", a41);
+    EXPECT_TRUE(GetTemaGoods(Q_Var, a41));
+    EXPECT_TRUE(GetTemaGoods(Q_Var, a411));
+    EXPECT_FALSE(GetTemaGoods(Q_Var, a50));
 }
 
 } // namespace
