@@ -282,14 +282,20 @@ begin
          where dbo.acc_cell_price(acc.keyed, u.Price) = c.price
          group by 1, 2, 3, 4, 5, 6
     ), seq as (
-        select op.*, g.m::date as m, coalesce(mov.d, 0) as d, coalesce(mov.cr, 0) as cr,
-               coalesce(mov.qd, 0) as qd, coalesce(mov.qc, 0) as qc
-          from op
-         cross join generate_series(op.f, h, interval '1 month') g(m)
-          left join mov
-                 on mov.unit = op.unit and coalesce(mov.an1, z) = coalesce(op.an1, z)
-                and coalesce(mov.an2, z) = coalesce(op.an2, z) and coalesce(mov.an3, z) = coalesce(op.an3, z)
-                and mov.price = op.price and mov.m = g.m
+        -- Every month of every cell, with the month's turnover where it has one (no join: the turnovers
+        -- are added to the cell's months and summed).
+        select x.unit, x.an1, x.an2, x.an3, x.price, x.m, max(x.net0) as net0, max(x.q0) as q0,
+               bool_or(x.keyed) as keyed, max(x.typ) as typ, max(x.unit_code) as unit_code, max(x.un_1) as un_1,
+               max(x.un_2) as un_2, max(x.un_3) as un_3, (array_agg(x.hux) filter (where x.hux is not null))[1] as hux,
+               sum(x.d) as d, sum(x.cr) as cr, sum(x.qd) as qd, sum(x.qc) as qc
+          from (select op.unit, op.an1, op.an2, op.an3, op.price, g.m::date as m, op.net0, op.q0, op.keyed, op.typ,
+                       op.unit_code, op.un_1, op.un_2, op.un_3, op.hux, 0 as d, 0 as cr, 0 as qd, 0 as qc
+                  from op cross join generate_series(op.f, h, interval '1 month') g(m)
+                union all
+                select mov.unit, mov.an1, mov.an2, mov.an3, mov.price, mov.m, null, null, null, null, null, null,
+                       null, null, null, mov.d, mov.cr, mov.qd, mov.qc
+                  from mov) x
+         group by 1, 2, 3, 4, 5, 6
     ), run as (
         select seq.*,
                net0 + coalesce(sum(d - cr) over w, 0) as net_s,
@@ -320,7 +326,7 @@ begin
         end if;
         perform dbo.Saldo_Extend((select max(Date_Up) from new_rows));
         with r as (select UnitID, Un_1_ID, Un_2_ID, Un_3_ID, Price, Date_Up from new_rows),
-             k as (select x.UnitID, dbo.acc_keyed(x.UnitID) as keyed from (select distinct UnitID from r) x),
+             k as materialized (select x.UnitID, dbo.acc_keyed(x.UnitID) as keyed from (select distinct UnitID from r) x),
              cells as (select r.UnitID, r.Un_1_ID, r.Un_2_ID, r.Un_3_ID, dbo.acc_cell_price(k.keyed, r.Price) as p,
                               min(r.Date_Up) as f
                          from r join k on k.UnitID = r.UnitID group by 1, 2, 3, 4, 5)
@@ -332,7 +338,7 @@ begin
             return null;
         end if;
         with r as (select UnitID, Un_1_ID, Un_2_ID, Un_3_ID, Price, Date_Up from old_rows),
-             k as (select x.UnitID, dbo.acc_keyed(x.UnitID) as keyed from (select distinct UnitID from r) x),
+             k as materialized (select x.UnitID, dbo.acc_keyed(x.UnitID) as keyed from (select distinct UnitID from r) x),
              cells as (select r.UnitID, r.Un_1_ID, r.Un_2_ID, r.Un_3_ID, dbo.acc_cell_price(k.keyed, r.Price) as p,
                               min(r.Date_Up) as f
                          from r join k on k.UnitID = r.UnitID group by 1, 2, 3, 4, 5)
@@ -357,7 +363,7 @@ begin
                          n.Pul_C_A, n.San_D_A, n.San_C_A, n.Valute, n.Curs)),
              r as (select UnitID, Un_1_ID, Un_2_ID, Un_3_ID, Price, Date_Up from ch
                    union all select nu, n1, n2, n3, np, nm from ch),
-             k as (select x.UnitID, dbo.acc_keyed(x.UnitID) as keyed from (select distinct UnitID from r) x),
+             k as materialized (select x.UnitID, dbo.acc_keyed(x.UnitID) as keyed from (select distinct UnitID from r) x),
              cells as (select r.UnitID, r.Un_1_ID, r.Un_2_ID, r.Un_3_ID, dbo.acc_cell_price(k.keyed, r.Price) as p,
                               min(r.Date_Up) as f
                          from r join k on k.UnitID = r.UnitID group by 1, 2, 3, 4, 5)
@@ -428,15 +434,20 @@ set jit = off as $$
             on m.acct = o.acct and coalesce(m.an1, z.z) = coalesce(o.an1, z.z) and coalesce(m.an2, z.z) = coalesce(o.an2, z.z)
            and coalesce(m.an3, z.z) = coalesce(o.an3, z.z) and m.cp = o.cp
     ), seq as (
-        select c.*, acc.keyed, acc.typ, g.m::date as m, coalesce(mv.d, 0) as d, coalesce(mv.cr, 0) as cr,
-               coalesce(mv.qd, 0) as qd, coalesce(mv.qc, 0) as qc
-          from cells c
-          join acc on acc.acct = c.acct
-         cross join h cross join z
-         cross join generate_series(c.f, h.h, interval '1 month') g(m)
-          left join mov mv
-                 on mv.acct = c.acct and coalesce(mv.an1, z.z) = coalesce(c.an1, z.z) and coalesce(mv.an2, z.z) = coalesce(c.an2, z.z)
-                and coalesce(mv.an3, z.z) = coalesce(c.an3, z.z) and mv.cp = c.cp and mv.m = g.m
+        select x.acct, x.an1, x.an2, x.an3, x.cp, x.m, max(x.net0) as net0, max(x.q0) as q0,
+               bool_or(x.keyed) as keyed, max(x.typ) as typ, max(x.ucode) as ucode, max(x.c1) as c1,
+               max(x.c2) as c2, max(x.c3) as c3, sum(x.d) as d, sum(x.cr) as cr, sum(x.qd) as qd, sum(x.qc) as qc
+          from (select c.acct, c.an1, c.an2, c.an3, c.cp, g.m::date as m, c.net0, c.q0, acc.keyed, acc.typ,
+                       c.ucode, c.c1, c.c2, c.c3, 0 as d, 0 as cr, 0 as qd, 0 as qc
+                  from cells c
+                  join acc on acc.acct = c.acct
+                 cross join h
+                 cross join generate_series(c.f, h.h, interval '1 month') g(m)
+                union all
+                select mv.acct, mv.an1, mv.an2, mv.an3, mv.cp, mv.m, null, null, null, null, null, null, null, null,
+                       mv.d, mv.cr, mv.qd, mv.qc
+                  from mov mv) x
+         group by 1, 2, 3, 4, 5, 6
     ), run as (
         select seq.*,
                net0 + coalesce(sum(d - cr) over w, 0) as net_s,
@@ -506,15 +517,19 @@ begin
         raise exception 'Не указан месяц пересчёта остатков' using errcode = 'ZL023';
     end if;
     perform dbo.ledger_lock();
-    with cells as (
+    with k as materialized (
+        select x.UnitID, dbo.acc_keyed(x.UnitID) as keyed
+          from (select distinct u.UnitID from dbo.UnAct u
+                 where u.Date_Up >= m and (p_unit is null or u.UnitID = p_unit)) x
+    ), cells as (
         select s.UnitID, s.Un_1_ID, s.Un_2_ID, s.Un_3_ID, s.Price
           from dbo.UnSaldo s
          where s.Date_Up >= (m - interval '1 month')::date
            and (p_unit is null or s.UnitID = p_unit) and (p_an1 is null or s.Un_1_ID = p_an1)
            and (p_an2 is null or s.Un_2_ID = p_an2) and (p_an3 is null or s.Un_3_ID = p_an3)
         union
-        select u.UnitID, u.Un_1_ID, u.Un_2_ID, u.Un_3_ID, dbo.acc_cell_price(dbo.acc_keyed(u.UnitID), u.Price)
-          from dbo.UnAct u
+        select u.UnitID, u.Un_1_ID, u.Un_2_ID, u.Un_3_ID, dbo.acc_cell_price(k.keyed, u.Price)
+          from dbo.UnAct u join k on k.UnitID = u.UnitID
          where u.Date_Up >= m
            and (p_unit is null or u.UnitID = p_unit) and (p_an1 is null or u.Un_1_ID = p_an1)
            and (p_an2 is null or u.Un_2_ID = p_an2) and (p_an3 is null or u.Un_3_ID = p_an3))

@@ -59,10 +59,16 @@ declare
     last integer;
     used boolean;
 begin
-    insert into dbo.DocCounter as k (VdcID, Year, ContractID, LastNum)
-    values (p_vdc, y, c, coalesce(dbo.doc_num_max(p_vdc, y, c), 0))
-    on conflict (VdcID, Year, ContractID) do update set LastNum = k.LastNum
-    returning LastNum into last;
+    -- The counter row is locked here; a kind's first number of a year starts from what the tables hold.
+    select LastNum into last from dbo.DocCounter
+     where VdcID = p_vdc and Year = y and ContractID is not distinct from c
+       for update;
+    if not found then
+        insert into dbo.DocCounter as k (VdcID, Year, ContractID, LastNum)
+        values (p_vdc, y, c, coalesce(dbo.doc_num_max(p_vdc, y, c), 0))
+        on conflict (VdcID, Year, ContractID) do update set LastNum = k.LastNum
+        returning LastNum into last;
+    end if;
 
     if coalesce(p_typed, 0) > 0 then
         execute format('select exists (select 1 from dbo.%I where %s = $1 and %s = $2 and DocDate >= $3 and DocDate < $4 %s)',

@@ -543,13 +543,18 @@ create function dbo.doc_rows_guard() returns trigger
 language plpgsql as $$
 declare
     m uuid;
-    active boolean;
+    active boolean := false;
 begin
     if dbo.doc_writing() then
         return case when tg_op = 'DELETE' then old else new end;
     end if;
-    foreach m in array array[case when tg_op <> 'INSERT' then to_jsonb(old) ->> tg_argv[0] end,
-                             case when tg_op <> 'DELETE' then to_jsonb(new) ->> tg_argv[0] end]::uuid[] loop
+    for i in 1 .. 2 loop
+        continue when i = 1 and tg_op = 'INSERT' or i = 2 and tg_op = 'DELETE';
+        if tg_table_name = 'docgoods' then
+            m := case when i = 1 then old.DocID else new.DocID end;
+        else
+            m := case when i = 1 then old.MasterID else new.MasterID end;
+        end if;
         continue when m is null;
         active := case tg_table_name
                       when 'doc02' then exists (select 1 from dbo.Doc01 where Rowguid = m and Closed)
@@ -567,12 +572,12 @@ end
 $$;
 
 create trigger doc02_guard before insert or update or delete on dbo.Doc02
-    for each row execute function dbo.doc_rows_guard('masterid');
+    for each row execute function dbo.doc_rows_guard();
 create trigger docaction_guard before insert or update or delete on dbo.DocAction
-    for each row execute function dbo.doc_rows_guard('masterid');
+    for each row execute function dbo.doc_rows_guard();
 create trigger docgoods_guard before insert or update or delete on dbo.DocGoods
-    for each row execute function dbo.doc_rows_guard('docid');
+    for each row execute function dbo.doc_rows_guard();
 create trigger dnu03_guard before insert or update or delete on dbo.DNU03
-    for each row execute function dbo.doc_rows_guard('masterid');
+    for each row execute function dbo.doc_rows_guard();
 create trigger dnuhour_guard before insert or update or delete on dbo.DnuHour
-    for each row execute function dbo.doc_rows_guard('masterid');
+    for each row execute function dbo.doc_rows_guard();

@@ -42,12 +42,14 @@ set jit = off as $$
     union all
     select 'row', format('%s %s %s/%s/%s price %s', s.Date_Up, s.Unit, s.Un_1_ID, s.Un_2_ID, s.Un_3_ID, s.Price)
       from dbo.UnSaldo s
+      join (select a.UnitID, dbo.acc_type(a.UnitID) as typ, dbo.acc_keyed(a.UnitID) as keyed
+              from (select distinct UnitID from dbo.UnSaldo) a offset 0) a on a.UnitID = s.UnitID
      where (s.Pul_D_S - s.Pul_C_S) + s.Pul_D_A - s.Pul_C_A <> s.Pul_D_E - s.Pul_C_E
         or s.San_D_S + s.San_D_A - s.San_C_A <> s.San_D_E
-        or s.Pul_D_S <> dbo.acc_split_d(s.Pul_D_S - s.Pul_C_S, dbo.acc_type(s.UnitID), dbo.acc_keyed(s.UnitID))
-        or s.Pul_C_S <> dbo.acc_split_c(s.Pul_D_S - s.Pul_C_S, dbo.acc_type(s.UnitID), dbo.acc_keyed(s.UnitID))
-        or s.Pul_D_E <> dbo.acc_split_d(s.Pul_D_E - s.Pul_C_E, dbo.acc_type(s.UnitID), dbo.acc_keyed(s.UnitID))
-        or s.Pul_C_E <> dbo.acc_split_c(s.Pul_D_E - s.Pul_C_E, dbo.acc_type(s.UnitID), dbo.acc_keyed(s.UnitID))
+        or s.Pul_D_S <> dbo.acc_split_d(s.Pul_D_S - s.Pul_C_S, a.typ, a.keyed)
+        or s.Pul_C_S <> dbo.acc_split_c(s.Pul_D_S - s.Pul_C_S, a.typ, a.keyed)
+        or s.Pul_D_E <> dbo.acc_split_d(s.Pul_D_E - s.Pul_C_E, a.typ, a.keyed)
+        or s.Pul_C_E <> dbo.acc_split_c(s.Pul_D_E - s.Pul_C_E, a.typ, a.keyed)
     -- Carry-forward: a month's closing is the next month's opening, up to the horizon.
     union all
     select 'carry', format('%s %s %s/%s/%s price %s', s.Date_Up, s.Unit, s.Un_1_ID, s.Un_2_ID, s.Un_3_ID, s.Price)
