@@ -1,4 +1,5 @@
-// zelm-dbinit: creates or drops a database of the suite from the shipped scripts.
+// zelm-dbinit: creates or drops a database of the suite from the shipped scripts. With --if-missing it prints
+// "created" when it made the database, so a caller can fill a new one.
 #include "platform/db/SchemaInstaller.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
     } else if (mode == "--if-missing") {
         const bool exists = installer.databaseExists(name, &error);
         ok = error.isEmpty() && (exists || installer.create(name, &error));
+        if (ok && !exists)
+            QTextStream(stdout) << "created\n";
     } else {
         ok = installer.create(name, &error);
     }

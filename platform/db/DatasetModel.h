@@ -27,6 +27,8 @@ public:
     Dataset* dataset() const { return dataset_; }
     // Header text of a field (by name, case-insensitive); the field name itself when none is set.
     void setCaption(const QString& fieldName, const QString& caption);
+    // The captions set, by field name in lower case.
+    const QHash<QString, QString>& captions() const { return captions_; }
     // Shows the rows as a tree: a row's parentField holds the keyField value of its parent row. A row whose
     // parent is Null, not among the rows, or one of its own descendants is a top-level row. Empty names give
     // the flat table again.
