@@ -1,0 +1,105 @@
+#include "U_cxGrid.h"
+
+#include "mGridModel.h"
+#include "platform/IniFile.h"
+#include "platform/ModuleLoader.h"
+
+#include <cmath>
+
+namespace zelm {
+
+namespace {
+
+const QString groupKey = QStringLiteral("_GroupIndex");
+const QString visibleKey = QStringLiteral("_Visible");
+const QString widthKey = QStringLiteral("_Width");
+
+const TmGrid* gridOf(const QModelIndex& record) {
+    const auto* model = qobject_cast<const GridModel*>(record.model());
+    return model ? qobject_cast<const TmGrid*>(model->QObject::parent()) : nullptr;
+}
+
+} // namespace
+
+QString GridLayoutFile(const VarSrm& srm) {
+    QString folder = srm.ExePath.toString();
+    if (folder.isEmpty())
+        folder = Module::programFolder();
+    if (!folder.endsWith(u'/') && !folder.endsWith(u'\\'))
+        folder += u'/';
+    return folder + QStringLiteral("Zelm.ini");
+}
+
+void ViewFitColumns(TmGrid& view) {
+    const QList<TmGridColumn*> shown = view.visibleColumns();
+    qint64 sum = 0;
+    for (const TmGridColumn* c : shown)
+        sum += c->width();
+    if (sum <= 0)
+        return;
+    const qint64 room = view.clientWidth() - 50;
+    view.beginUpdate();
+    for (TmGridColumn* c : shown)
+        c->setWidth(int(std::nearbyint(double(room * c->width()) / double(sum))));
+    view.endUpdate();
+}
+
+void ViewLoadColumns(TmGrid& view, const QString& iniFile, const QString& section) {
+    const IniFile ini(iniFile);
+    view.beginUpdate();
+    for (int i = 0; i < view.columnCount(); ++i) {
+        TmGridColumn* c = view.column(i);
+        const QString item = c->fieldName();
+        c->setGroupIndex(ini.readInteger(section, item + groupKey, c->groupIndex()));
+        c->setVisible(ini.readBool(section, item + visibleKey, c->visible()));
+        // A negative width is no width the grid ever wrote.
+        const int width = ini.readInteger(section, item + widthKey, c->width());
+        c->setWidth(width >= 0 ? width : c->width());
+    }
+    view.endUpdate();
+}
+
+bool ViewSaveColumnState(TmGrid&, const QString& iniFile, const QString& section,
+                         const TmGridColumn* column) {
+    if (!column)
+        return false;
+    IniFile ini(iniFile);
+    return ini.writeInteger(section, column->fieldName() + groupKey, column->groupIndex()) &&
+           ini.writeBool(section, column->fieldName() + visibleKey, column->visible());
+}
+
+bool ViewSaveColumnWidth(TmGrid&, const QString& iniFile, const QString& section,
+                         const TmGridColumn* column) {
+    if (!column)
+        return false;
+    IniFile ini(iniFile);
+    return ini.writeInteger(section, column->fieldName() + widthKey, column->width());
+}
+
+int ItemIDByName(const QModelIndex& record, const QString& itemName) {
+    const TmGrid* grid = gridOf(record);
+    const TmGridColumn* c = grid ? grid->columnByName(itemName) : nullptr;
+    if (!c)
+        return -1;
+    for (int i = 0; i < grid->columnCount(); ++i)
+        if (grid->column(i) == c)
+            return i;
+    return -1;
+}
+
+Variant RecordValueByName(const QModelIndex& record, const QString& itemName) {
+    const int id = ItemIDByName(record, itemName);
+    if (id < 0)
+        return Variant::null();
+    const QVariant v = record.model()->index(record.row(), id, record.parent()).data(GridModel::ValueRole);
+    return v.canConvert<Variant>() ? v.value<Variant>() : Variant::null();
+}
+
+Variant ViewSelectedValue(const TmGrid& view, const QString& fieldName, int n) {
+    const QList<int> rows = view.selectedRows();
+    if (n < 0 || n >= rows.size())
+        return Variant::null();
+    return view.value(rows.at(n), fieldName);
+}
+
+} // namespace zelm

@@ -1,0 +1,35 @@
+#pragma once
+
+// Helpers of the list forms' grids: fitting the columns, the layout each user keeps per grid in the ini
+// file, and values by item name.
+
+#include "mGrid.h"
+#include "runtime/ZelmVar.h"
+
+#include <QModelIndex>
+
+namespace zelm {
+
+// The grid-layout file: the folder that ExePath of the host record names, followed by "Zelm.ini" (the
+// program folder when ExePath is empty).
+QString GridLayoutFile(const VarSrm& srm);
+
+// The visible columns' widths scaled so that together they fill the client width less 50 pixels.
+void ViewFitColumns(TmGrid& view);
+// For every column: group index, visibility and width from the keys made of its field name followed by
+// "_GroupIndex", "_Visible" and "_Width"; a missing key keeps the present value.
+void ViewLoadColumns(TmGrid& view, const QString& iniFile, const QString& section);
+// Write a column's group index and visibility, or its width; false when the file cannot be written.
+bool ViewSaveColumnState(TmGrid& view, const QString& iniFile, const QString& section,
+                         const TmGridColumn* column);
+bool ViewSaveColumnWidth(TmGrid& view, const QString& iniFile, const QString& section,
+                         const TmGridColumn* column);
+
+// A record is an index of the grid's model (any column of a row). Items are columns, found by name without
+// regard to case: -1 and Null when there is none, Null for a group row.
+int ItemIDByName(const QModelIndex& record, const QString& itemName);
+Variant RecordValueByName(const QModelIndex& record, const QString& itemName);
+// The field's value in the n-th selected record (from 0); Null when there are fewer.
+Variant ViewSelectedValue(const TmGrid& view, const QString& fieldName, int n);
+
+} // namespace zelm
