@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMetaProperty>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -93,13 +94,12 @@ void collectStandardItem(QStandardItem* item, QStandardItemModel* model, LangPas
                 collectStandardItem(child, model, pass);
 }
 
-// A view's model: the column captions the form gave it, and the nodes of trees and lists.
-void reachModel(QAbstractItemModel* model, const QAbstractItemView* view, LangPass& pass) {
-    if (!model || !pass.visit(model)) {
-        if (model)
-            handOver(model, pass);
+void reachModel(QAbstractItemModel* model, const QAbstractItemView* view, LangPass& pass);
+
+// A model's column captions the form gave it, and the nodes of trees and lists.
+void collectModel(QAbstractItemModel* model, const QAbstractItemView* view, LangPass& pass) {
+    if (!pass.visit(model))
         return;
-    }
     const bool nodes = !qobject_cast<const QTableView*>(view);
     if (auto* proxy = qobject_cast<QAbstractProxyModel*>(model)) {
         reachModel(proxy->sourceModel(), view, pass);
@@ -123,6 +123,13 @@ void reachModel(QAbstractItemModel* model, const QAbstractItemView* view, LangPa
             add(pass, lines, lines->data(lines->index(row)).toString(),
                 [row](QStringListModel* m, const QString& t) { m->setData(m->index(row), t); });
     }
+}
+
+// A view's model.
+void reachModel(QAbstractItemModel* model, const QAbstractItemView* view, LangPass& pass) {
+    if (!model)
+        return;
+    collectModel(model, view, pass);
     handOver(model, pass);
 }
 
@@ -219,6 +226,21 @@ void collectAction(QAction* action, LangPass& pass) {
     reach(action->menu(), pass);
 }
 
+// Objects of the suite's own classes: their text properties named Caption, Hint or Text, as the
+// original property walk found them. Edit controls are left out: their text is data.
+void collectOwnProperties(QObject* o, LangPass& pass) {
+    if (qobject_cast<QLineEdit*>(o) || qobject_cast<QAbstractSpinBox*>(o))
+        return;
+    for (const QMetaObject* mo = o->metaObject(); mo && mo->className()[0] != 'Q'; mo = mo->superClass())
+        for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+            const QMetaProperty p = mo->property(i);
+            const QByteArray name = QByteArray(p.name()).toLower();
+            if ((name == "caption" || name == "hint" || name == "text") && p.isWritable() &&
+                p.metaType().id() == QMetaType::QString)
+                add(pass, o, p.read(o).toString(), [p](QObject* obj, const QString& t) { p.write(obj, t); });
+        }
+}
+
 // Compound controls whose children are Qt's own parts.
 bool ownsParts(const QObject* o) {
     return qobject_cast<const QComboBox*>(o) || qobject_cast<const QAbstractSpinBox*>(o) ||
@@ -228,13 +250,21 @@ bool ownsParts(const QObject* o) {
 } // namespace
 
 void collectTexts(QObject* object, LangPass& pass) {
-    // Models are translated through the views that show them, which say whether rows are nodes.
-    if (!object || qobject_cast<QAbstractItemModel*>(object) || !pass.visit(object))
+    if (!object)
+        return;
+    // Other models are translated through the views that show them, which say whether rows are nodes.
+    if (auto* model = qobject_cast<QAbstractItemModel*>(object)) {
+        if (qobject_cast<db::DatasetModel*>(model))
+            collectModel(model, nullptr, pass);
+        return;
+    }
+    if (!pass.visit(object))
         return;
     if (auto* w = qobject_cast<QWidget*>(object))
         collectWidget(w, pass);
     else if (auto* action = qobject_cast<QAction*>(object))
         collectAction(action, pass);
+    collectOwnProperties(object, pass);
 }
 
 void forEachOwned(QObject* root, const std::function<void(QObject*)>& visit) {

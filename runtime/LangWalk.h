@@ -1,7 +1,8 @@
 #pragma once
 
 // Which texts of a Qt form are translated: window titles, tool tips, labels, buttons, group boxes, tabs,
-// combo items, actions and menus, tree and list items, and the column captions a form gives its views.
+// combo items, actions and menus, tree and list items, the column captions a form gives its views and
+// dataset models, and the text properties named Caption, Hint or Text of the suite's own classes.
 // An edit control's contents are data, never looked up.
 
 #include <functional>

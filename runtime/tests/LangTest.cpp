@@ -47,6 +47,23 @@ QString decimalNumber() {
     return QStringLiteral("12") + QLocale().decimalPoint() + QStringLiteral("5");
 }
 
+// A component of the suite's own with text properties, as a grid column is.
+class Column : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
+    Q_PROPERTY(QString Hint MEMBER hint)
+    Q_PROPERTY(QString title MEMBER title)
+public:
+    using QObject::QObject;
+    QString caption() const { return caption_; }
+    void setCaption(const QString& caption) { caption_ = caption; }
+    QString hint = QStringLiteral("Подсказка колонки");
+    QString title = QStringLiteral("Не переводится");
+
+private:
+    QString caption_ = QStringLiteral("Колонка");
+};
+
 // A card as the modules build them: designed in Russian, translated by its Langer before it shows.
 class CardForm : public TModuleForm {
 public:
@@ -116,6 +133,10 @@ public:
         gridModel = new db::DatasetModel(dataset, this);
         gridModel->setCaption(QStringLiteral("Code"), QStringLiteral("Код счёта"));
         grid->setModel(gridModel);
+        // A grid of the suite's own: its columns and the dataset model it reads captions from.
+        column = new Column(this);
+        auto* shownElsewhere = new db::DatasetModel(dataset, this);
+        shownElsewhere->setCaption(QStringLiteral("Sum"), QStringLiteral("Итог по полю"));
 
         edit = static_cast<QLineEdit*>(addWidget(new QLineEdit(QStringLiteral("данные пользователя"))));
         edit->setToolTip(QStringLiteral("Введите код"));
@@ -151,15 +172,38 @@ public:
     db::Dataset* dataset = nullptr;
     db::DatasetModel* gridModel = nullptr;
     QLineEdit* edit = nullptr;
+    Column* column = nullptr;
 };
 
 // Texts every translator looks up on the card.
-const QStringList cardTexts = {
-    "Карточка счёта", "Код:",           "  Итого",      "Сохранить",    "Сохранить изменения",
-    "Печать",         "Активен",        "Вид операции", "Реквизиты",    "Основное",
-    "Дополнительно",  "Приход",         "Расход",       "Файл",         "Выход",
-    "Удалить",        "Удалить строку", "&Обновить...", "Наименование", "Группа",
-    "Элемент",        "Строка списка",  "Сумма",        "Узел дерева",  "Код счёта"};
+const QStringList cardTexts = {"Карточка счёта",
+                               "Код:",
+                               "  Итого",
+                               "Сохранить",
+                               "Сохранить изменения",
+                               "Печать",
+                               "Активен",
+                               "Вид операции",
+                               "Реквизиты",
+                               "Основное",
+                               "Дополнительно",
+                               "Приход",
+                               "Расход",
+                               "Файл",
+                               "Выход",
+                               "Удалить",
+                               "Удалить строку",
+                               "&Обновить...",
+                               "Наименование",
+                               "Группа",
+                               "Элемент",
+                               "Строка списка",
+                               "Сумма",
+                               "Узел дерева",
+                               "Код счёта",
+                               "Колонка",
+                               "Подсказка колонки",
+                               "Итог по полю"};
 // Texts only TmLang looks up there: hints of edits, tab pages and tab widgets, "BMP", "Tab" and numbers.
 const QStringList componentOnlyTexts = {"Введите код",    "Страницы", "Подсказка страницы",
                                         "Главные данные", "BMP",      "Tab"};
@@ -244,7 +288,8 @@ TEST_F(LangTest, TurkmenCardShowsTheTextsOfTheTable) {
                                                        {"Узел дерева", "Agaç düwüni"},
                                                        {"Код счёта", "Hasabyň kody"},
                                                        {"Введите код", "Kody giriziň"},
-                                                       {"  Итого", "  Jemi:"}};
+                                                       {"  Итого", "  Jemi:"},
+                                                       {"Колонка", "Sütün"}};
     for (const auto& [code, txt] : translated)
         addRow(turkmen, section, code, txt);
     addRow(turkmen, section, QStringLiteral("Элемент"), QString()); // an empty translation is none
@@ -279,6 +324,7 @@ TEST_F(LangTest, TurkmenCardShowsTheTextsOfTheTable) {
     EXPECT_EQ(form->gridModel->captions().value("code"), QStringLiteral("Hasabyň kody"));
     EXPECT_EQ(form->edit->toolTip(), QStringLiteral("Kody giriziň"));
     EXPECT_EQ(form->edit->text(), QStringLiteral("данные пользователя"));
+    EXPECT_EQ(form->column->caption(), QStringLiteral("Sütün"));
 
     // Missing texts were added: with the other section's translation, or with themselves.
     const QMap<QString, QString> added = rows(turkmen);
@@ -438,3 +484,5 @@ TEST(LangWalk, ObjectsOfUnknownKindsGoToTheHook) {
     EXPECT_EQ(QSet<QObject*>(handed.begin(), handed.end()), (QSet<QObject*>{menu, action, proxy}));
     EXPECT_EQ(handed.size(), 3);
 }
+
+#include "LangTest.moc"
