@@ -1,0 +1,35 @@
+// Tumbrel: the new-object wizard.
+#include "U_Dlg_Wizard.h"
+
+#include "platform/Modal.h"
+#include "platform/TextBuffer.h"
+#include "runtime/ModuleExport.h"
+
+#include <memory>
+
+using namespace zelm;
+
+namespace {
+
+// The RowGuid of the object created, or the empty text when none was.
+void runWizard(TextBuffer* Result, db::Dataset* DS, const QString& classId, const QString& code,
+               VarSrm* Srm) {
+    writeText(Result, QString());
+    auto form = std::make_unique<tumbrel::TDlg_Wizard>(classId, code);
+    form->DS = DS;
+    form->Srm = Srm;
+    if (form->prepare())
+        runModal(form.get());
+    writeText(Result, form->created());
+}
+
+} // namespace
+
+ZELM_EXPORT void Wizard(TextBuffer* Result, db::Dataset* DS, TextBuffer* ClassID, VarSrm* Srm) {
+    runWizard(Result, DS, readText(ClassID), QString(), Srm);
+}
+
+ZELM_EXPORT void WizardCode(TextBuffer* Result, db::Dataset* DS, TextBuffer* ClassID, TextBuffer* Code,
+                            VarSrm* Srm) {
+    runWizard(Result, DS, readText(ClassID), readText(Code), Srm);
+}
