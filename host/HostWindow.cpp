@@ -2,10 +2,11 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Window.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Query.h"
 #include "runtime/TModuleForm.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -13,8 +14,6 @@
 namespace zelm::host {
 
 namespace {
-using DocPrgFn = QWidget*(QWidget*, int, int, QWidget*, int, int, int, int, db::Dataset*, VarSrm*);
-using DelWFn = void(QObject*);
 using SetAppFn = void();
 } // namespace
 
@@ -24,15 +23,15 @@ HostWindow::HostWindow(VarSrm* srm, db::Dataset* dataset, QWidget* parent)
     setCentralWidget(mdi_);
     mdi_->setViewMode(QMdiArea::TabbedView);
     mdi_->setTabsClosable(true);
-    modulesMenu_ = menuBar()->addMenu(QStringLiteral("Модули"));
+    roleMenu_ = menuBar()->addMenu(QStringLiteral("Меню"));
     auto* windowMenu = menuBar()->addMenu(QStringLiteral("Окно"));
     windowMenu->addAction(QStringLiteral("Закрыть все"), mdi_, &QMdiArea::closeAllSubWindows);
     windowMenu->addAction(QStringLiteral("Выход"), this, &QWidget::close);
-    fillModuleMenu();
     if (srm_) {
         srm_->FrmHnd = Variant(qint64(handleOf(this)));
         srm_->AppID = srm_->FrmHnd;
     }
+    fillRoleMenu();
 }
 
 HostWindow::~HostWindow() {
@@ -45,42 +44,41 @@ HostWindow::~HostWindow() {
     }
 }
 
-QStringList HostWindow::formModules() {
-    QStringList names;
-    const QDir dir(Module::programFolder());
-    for (const QString& file : dir.entryList({QStringLiteral("*.so")}, QDir::Files, QDir::Name)) {
-        if (file.startsWith(QStringLiteral("lib")))
-            continue;
-        Module module(file);
-        if (module.isLoaded() && module.symbol("Doc_Prg") && module.symbol("DelW"))
-            names << file.chopped(3);
+void HostWindow::fillRoleMenu() {
+    roleMenu_->clear();
+    QList<RoleEntry> entries;
+    if (srm_ && dataset_ && dataset_->connection()) {
+        try {
+            db::Query q(*dataset_->connection());
+            entries = RoleEntries(q, srm_);
+        } catch (const db::DbException& error) {
+            showError(this, error.error().text());
+        }
     }
-    return names;
+    if (entries.isEmpty())
+        roleMenu_->addAction(QStringLiteral("(нет доступных пунктов)"))->setEnabled(false);
+    FillRoleMenu(roleMenu_, entries, [this](const RoleEntry& entry) { openRole(entry); });
 }
 
-void HostWindow::fillModuleMenu() {
-    modulesMenu_->clear();
-    const QStringList names = formModules();
-    if (names.isEmpty())
-        modulesMenu_->addAction(QStringLiteral("(нет модулей)"))->setEnabled(false);
-    for (const QString& name : names)
-        modulesMenu_->addAction(name, this, [this, name] { openModule(name, 0); });
-}
-
-QWidget* HostWindow::openModule(const QString& libraryName, int roleId) {
-    Module module(libraryName);
-    auto* docPrg = module.isLoaded() ? module.function<DocPrgFn>("Doc_Prg") : nullptr;
-    if (!docPrg) {
-        showInfo(this, module.errorText());
+QWidget* HostWindow::openRole(const RoleEntry& entry) {
+    if (!dataset_ || !dataset_->connection())
+        return nullptr;
+    try {
+        db::Query q(*dataset_->connection());
+        std::optional<RoleProcedure> procedure = LoadRoleProcedure(q, entry, this);
+        if (!procedure)
+            return nullptr;
+        const QRect area = mdi_->contentsRect();
+        QWidget* form = procedure->call(this, 1, entry.tag, nullptr, area.left(), area.top(), area.right(),
+                                        area.bottom(), dataset_, srm_);
+        if (!form)
+            return nullptr;
+        opened_.push_back({std::move(procedure->library), form, entry.tag});
+        return form;
+    } catch (const db::DbException& error) {
+        showError(this, error.error().text());
         return nullptr;
     }
-    const QRect area = mdi_->contentsRect();
-    QWidget* form = docPrg(this, 1, roleId, nullptr, area.left(), area.top(), area.right(), area.bottom(),
-                           dataset_, srm_);
-    if (!form)
-        return nullptr;
-    opened_.push_back({std::move(module), form, roleId});
-    return form;
 }
 
 bool HostWindow::event(QEvent* e) {
@@ -125,7 +123,7 @@ void HostWindow::onNotice(int wParam, qint64 lParam) {
 void HostWindow::release(std::list<OpenedForm>::iterator entry) {
     if (auto* setApp = entry->module.function<SetAppFn>("SetApp"))
         setApp();
-    if (auto* delW = entry->module.function<DelWFn>("DelW"))
+    if (auto* delW = entry->module.function<exports::DelW>("DelW"))
         delW(entry->form);
     opened_.erase(entry);
 }

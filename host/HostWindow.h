@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ModuleLoader.h"
+#include "runtime/RoleMenu.h"
 #include "runtime/ZelmVar.h"
 
 #include <QMainWindow>
@@ -16,8 +17,8 @@ class Dataset;
 
 namespace zelm::host {
 
-// The host shell's main window: an MDI area for the form modules, the module menu, and the host's side
-// of the notices modules send it.
+// The host shell's main window: an MDI area for the form modules, the role menu of the logged-in user
+// from which they are opened, and the host's side of the notices modules send it.
 class HostWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -25,12 +26,11 @@ public:
     HostWindow(VarSrm* srm, db::Dataset* dataset, QWidget* parent = nullptr);
     ~HostWindow() override;
 
-    // Loads the module and opens its form in the MDI area (interface type 1). Failures are told to the user.
-    QWidget* openModule(const QString& libraryName, int roleId);
+    // Loads the entry's library and opens its procedure's form in the MDI area (interface type 1), as a
+    // click on its menu item does. Failures are told to the user.
+    QWidget* openRole(const RoleEntry& entry);
 
-    // The module libraries of the program folder that offer a form (export Doc_Prg of a form module).
-    static QStringList formModules();
-
+    QMenu* roleMenu() const { return roleMenu_; }
     QMdiArea* mdiArea() const { return mdi_; }
     int openForms() const { return int(opened_.size()); }
     int busyDepth() const { return busyDepth_; }
@@ -47,12 +47,12 @@ private:
 
     void onNotice(int wParam, qint64 lParam);
     void release(std::list<OpenedForm>::iterator entry);
-    void fillModuleMenu();
+    void fillRoleMenu();
 
     VarSrm* srm_;
     db::Dataset* dataset_;
     QMdiArea* mdi_;
-    QMenu* modulesMenu_;
+    QMenu* roleMenu_;
     std::list<OpenedForm> opened_;
     int busyDepth_ = 0;
 };

@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cstring>
 #include <dlfcn.h>
+#include <link.h>
 #include <utility>
 
 namespace zelm {
@@ -71,10 +73,21 @@ void* Module::symbol(const char* exportName) {
         return nullptr;
     dlerror();
     void* address = dlsym(handle_, exportName);
+    // dlsym also searches the libraries the module depends on: a name that only they define (a name
+    // from the database, say) is no export of the module.
+    if (address && !definedHere(address))
+        address = nullptr;
     if (!address)
         fail(Error::MissingExport, QStringLiteral("В модуле %1 нет функции %2")
                                        .arg(QFileInfo(path_).fileName(), QString::fromLatin1(exportName)));
     return address;
+}
+
+bool Module::definedHere(void* address) const {
+    link_map* map = nullptr;
+    Dl_info info{};
+    return dlinfo(handle_, RTLD_DI_LINKMAP, &map) == 0 && map && dladdr(address, &info) != 0 &&
+           info.dli_fname && map->l_name && std::strcmp(info.dli_fname, map->l_name) == 0;
 }
 
 void Module::fail(Error error, const QString& text) {

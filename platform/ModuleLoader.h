@@ -28,7 +28,8 @@ public:
     QString errorText() const { return errorText_; }
     QString path() const { return path_; }
 
-    // The export's address, or null (error() says why); never call through the null result.
+    // The export's address, or null (error() says why); never call through the null result. Only the
+    // module's own symbols count, not those of the libraries it uses.
     void* symbol(const char* exportName);
     template <class Fn> Fn* function(const char* exportName) {
         return reinterpret_cast<Fn*>(symbol(exportName));
@@ -42,6 +43,7 @@ public:
 
 private:
     void fail(Error error, const QString& text);
+    bool definedHere(void* address) const;
 
     void* handle_ = nullptr;
     QString path_;

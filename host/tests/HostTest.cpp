@@ -4,9 +4,11 @@
 #include "runtime/TModuleForm.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -38,34 +40,99 @@ TEST(HostSession, RefusesWhatItCannotUse) {
     EXPECT_FALSE(unreachable.start("host=/nonexistent-socket-dir", &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Не удалось подключиться"))) << error.toStdString();
 
-    // A login without its user object gets no further.
+    // A login without its user object gets no further. The object steps aside under another code, so
+    // that it comes back with its access lists.
     HostSession admin;
     ASSERT_TRUE(admin.start({}, &error));
-    db::Query remove(admin.connection(),
-                     "delete from Object where ClassID = 'USERS' and Code = session_user::text");
-    ASSERT_TRUE(remove.exec()) << remove.lastError().text().toStdString();
+    db::Query away(admin.connection(), "update dbo.Object set Code = Code || '~away' "
+                                       "where ClassID = 'USERS' and Code = session_user::text");
+    ASSERT_TRUE(away.exec()) << away.lastError().text().toStdString();
     HostSession stranger;
     EXPECT_FALSE(stranger.start({}, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("не зарегистрирован"))) << error.toStdString();
-    db::Query restore(admin.connection(), "insert into Object (ClassID, Code, Title) "
-                                          "values ('USERS', session_user::text, 'Администратор')");
-    EXPECT_TRUE(restore.exec());
+    db::Query back(admin.connection(), "update dbo.Object set Code = session_user::text "
+                                       "where ClassID = 'USERS' and Code = session_user::text || '~away'");
+    EXPECT_TRUE(back.exec());
+}
+
+namespace {
+
+// A role entry of the database that the administrator may use; gone again with the object.
+class RoleEntryRow {
+public:
+    RoleEntryRow(db::Connection& conn, const QString& code, const QString& library, const QString& procedure)
+        : conn_(conn), code_(code) {
+        run("insert into dbo.Object (ClassID, Code, Title) values ('ROLES', $1::text, 'Проверка ' || "
+            "$1::text)");
+        for (const auto& [name, text] : {std::pair{"LIBNAME", library}, {"PROCEDURE", procedure}})
+            run("insert into dbo.VarMvl (MasterID, FieldName, MVL) "
+                "values (dbo.ObjectID('ROLES', $1::text), $2, $3)",
+                {Variant(name), Variant(text)});
+        run("insert into dbo.Object_Msk (MasterID, CodeID, CodeMsk) select 'ROLESUSER', RowGuid, $1::text "
+            "from dbo.Object where ClassID = 'USERS' and Code = session_user::text");
+    }
+    ~RoleEntryRow() {
+        run("delete from dbo.Object_Msk where MasterID = 'ROLESUSER' and CodeMsk = $1::text::citext");
+        run("delete from dbo.Object where ClassID = 'ROLES' and Code = $1::text::citext");
+    }
+
+private:
+    void run(const QString& sql, std::vector<Variant> more = {}) {
+        db::Query q(conn_, sql);
+        more.insert(more.begin(), Variant(code_));
+        q.setParams(std::move(more));
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    db::Connection& conn_;
+    QString code_;
+};
+
+QAction* menuItem(const HostWindow& window, const QString& title) {
+    for (QAction* item : window.roleMenu()->actions())
+        if (item->text() == title)
+            return item;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(HostWindow, MainMenuIsTheRoleMenuOfTheUser) {
+    HostSession session;
+    QString error;
+    ASSERT_TRUE(session.start({}, &error)) << error.toStdString();
+    HostWindow window(&session.srm(), &session.dataset());
+    QStringList titles;
+    for (QAction* item : window.roleMenu()->actions())
+        titles << item->data().toString() + " " + item->text();
+    EXPECT_EQ(titles, (QStringList{"02 Журнал документов", "03 Товары", "11 Торговля", "12 Контрагенты",
+                                   "13 Главная книга", "14 Сотрудники и зарплата", "15 Справочники",
+                                   "16 Поиск объектов", "17 Журнал событий", "18 Отчёты"}));
+
+    HostWindow nobody(nullptr, nullptr);
+    ASSERT_EQ(nobody.roleMenu()->actions().size(), 1);
+    EXPECT_FALSE(nobody.roleMenu()->actions()[0]->isEnabled());
 }
 
 TEST(HostWindow, RunsAFormModuleAndHearsItsNotices) {
     HostSession session;
     QString error;
     ASSERT_TRUE(session.start({}, &error)) << error.toStdString();
+    RoleEntryRow entry(session.connection(), "23", "TestModule.dll", "Doc_Prg");
     VarSrm& srm = session.srm();
     HostWindow window(&srm, &session.dataset());
     window.show();
     EXPECT_EQ(srm.FrmHnd.toInt64(), handleOf(&window));
-    EXPECT_TRUE(HostWindow::formModules().contains(QStringLiteral("TestModule")));
 
-    QPointer<QWidget> form = window.openModule(QStringLiteral("TestModule.dll"), 14);
+    // Opened from its menu item, as the user opens it: an MDI child of role 23.
+    QAction* item = menuItem(window, "Проверка 23");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_EQ(window.mdiArea()->subWindowList().size(), 1);
+    QPointer<QWidget> form = window.mdiArea()->subWindowList().first()->widget();
     ASSERT_TRUE(form);
-    EXPECT_EQ(window.mdiArea()->subWindowList().size(), 1);
     EXPECT_EQ(window.openForms(), 1);
+    EXPECT_EQ(static_cast<TModuleForm*>(form.data())->RoleID, 23);
+    EXPECT_EQ(static_cast<TModuleForm*>(form.data())->TypeInterFace, 1);
     // The module's queries share the host's connection.
     EXPECT_EQ(static_cast<TModuleForm*>(form.data())->connection(), &session.connection());
 
@@ -86,11 +153,25 @@ TEST(HostWindow, RunsAFormModuleAndHearsItsNotices) {
 
 TEST(HostWindow, TellsTheUserWhatCannotBeOpened) {
     test::ScriptedDialogs dialogs;
-    HostWindow window(nullptr, nullptr);
-    EXPECT_EQ(window.openModule(QStringLiteral("NoSuchModule.dll"), 1), nullptr);
-    EXPECT_EQ(window.openModule(QStringLiteral("../TestModule"), 1), nullptr);
-    ASSERT_EQ(dialogs.messages.size(), 2);
-    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Окно информации"));
-    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("NoSuchModule")));
+    HostSession session;
+    QString error;
+    ASSERT_TRUE(session.start({}, &error)) << error.toStdString();
+    RoleEntryRow missing(session.connection(), "19", "NoSuchModule.dll", "Doc_Prg");
+    RoleEntryRow path(session.connection(), "20", "../bin/TestModule", "Doc_Prg");
+    RoleEntryRow procedure(session.connection(), "21", "TestModule.dll", "Doc_Missing");
+    HostWindow window(&session.srm(), &session.dataset());
+    for (const char* title : {"Проверка 19", "Проверка 20", "Проверка 21"}) {
+        QAction* item = menuItem(window, QString::fromUtf8(title));
+        ASSERT_NE(item, nullptr) << title;
+        item->trigger();
+    }
+    QStringList told;
+    for (const MessageRequest& m : dialogs.messages) {
+        EXPECT_EQ(m.title, QStringLiteral("Окно информации"));
+        told << m.text;
+    }
+    EXPECT_EQ(told, (QStringList{"Отсутсвут модуль NoSuchModule.dll", "Отсутсвут модуль ../bin/TestModule",
+                                 "Процедура Doc_Missing не найдена"}));
     EXPECT_EQ(window.openForms(), 0);
+    EXPECT_TRUE(window.mdiArea()->subWindowList().isEmpty());
 }
