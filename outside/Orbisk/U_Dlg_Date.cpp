@@ -1,0 +1,64 @@
+#include "U_Dlg_Date.h"
+
+#include "runtime/ZelmLibDates.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zelm::orbisk {
+
+TDlg_Date::TDlg_Date(std::int32_t proposed, const QString& prompt)
+    : C_Date(new QCalendarWidget(this)), proposed_(proposed) {
+    setObjectName(QStringLiteral("TDlg_Date"));
+    setWindowTitle(QStringLiteral("Выбор даты"));
+    auto* label = new QLabel(prompt.isEmpty() ? QStringLiteral("Укажите дату") : prompt, this);
+    label->setObjectName(QStringLiteral("L_Prompt"));
+    label->setWordWrap(true);
+    C_Date->setObjectName(QStringLiteral("C_Date"));
+    C_Date->setSelectedDate(proposedDate());
+    C_Date->setFirstDayOfWeek(Qt::Monday);
+    auto* ok = new QPushButton(QStringLiteral("Выбрать"), this);
+    ok->setObjectName(QStringLiteral("Btn_Ok"));
+    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(C_Date);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &TDlg_Date::choose);
+    connect(C_Date, &QCalendarWidget::activated, this, &TDlg_Date::choose);
+    connect(cancel, &QPushButton::clicked, this, &TDlg_Date::closeForm);
+}
+
+QDate TDlg_Date::proposedDate() const {
+    // A number that names no date (0 among them) proposes today.
+    try {
+        if (proposed_ > 0)
+            return YmdToDate(proposed_).date();
+    } catch (const ConvertError&) {
+    }
+    return QDate::currentDate();
+}
+
+void TDlg_Date::choose() {
+    answer_ = DateToYmd(C_Date->selectedDate().startOfDay());
+    closeForm();
+}
+
+void TDlg_Date::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        closeForm();
+        return;
+    }
+    TModuleForm::keyPressEvent(event);
+}
+
+} // namespace zelm::orbisk
