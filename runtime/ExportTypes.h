@@ -48,9 +48,10 @@ using Sel_Price = double(db::Dataset* DS, Variant Unused, Variant StockID, Varia
                          VarSrm* Srm);
 // Tarnell: GoodsSel.
 using GoodsSel = void(TextBuffer* Result, db::Dataset* DS, RecDll* PP, VarSrm* Srm);
-// Salvorn: DocExp; the folder ends with a path delimiter and is a zero-terminated UTF-16 string.
-using DocExp = void(db::Dataset* DS, int Unused, QStringList* Bases, Variant DocID, const char16_t* Folder,
-                    VarSrm* Srm);
+// Salvorn: DocExp; the folder ends with a path delimiter and is a zero-terminated UTF-16 string. Callers
+// ignore the status it answers.
+using DocExp = int(db::Dataset* DS, int Unused, QStringList* Bases, Variant DocID, const char16_t* Folder,
+                   VarSrm* Srm);
 // Orbisk: DlgDateText; dates as year-month-day numbers, 0 for none.
 using DlgDateText = int(db::Dataset* DS, int Date, Variant Prompt);
 

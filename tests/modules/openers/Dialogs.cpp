@@ -55,11 +55,12 @@ ZELM_EXPORT void GoodsSel(TextBuffer* Result, db::Dataset* DS, RecDll* PP, VarSr
 }
 static_assert(std::is_same_v<decltype(GoodsSel), exports::GoodsSel>);
 #elif defined(STAND_IN_SALVORN)
-ZELM_EXPORT void DocExp(db::Dataset* DS, int Unused, QStringList* Bases, Variant DocID,
-                        const char16_t* Folder, VarSrm* Srm) {
+ZELM_EXPORT int DocExp(db::Dataset* DS, int Unused, QStringList* Bases, Variant DocID, const char16_t* Folder,
+                       VarSrm* Srm) {
     standin::record(DS, QStringLiteral("DocExp"),
                     {QString::number(Unused), Bases->join(u','), describe(DocID), QString::fromUtf16(Folder),
                      pointer(Srm)});
+    return 0;
 }
 static_assert(std::is_same_v<decltype(DocExp), exports::DocExp>);
 #elif defined(STAND_IN_ORBISK)
