@@ -8,6 +8,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
 
+#include <QScopedValueRollback>
 #include <optional>
 
 namespace zelm {
@@ -23,14 +24,10 @@ const QString defaultLanguage = QStringLiteral("419");
 } // namespace
 
 void TmLang::translate(const std::function<void()>& collect, LangPass& pass) {
-    struct Restore {
-        LangPass*& slot;
-        LangPass* old;
-        ~Restore() { slot = old; }
-    } restore{pass_, pass_};
-    pass_ = &pass;
-    collect();
-    pass_ = restore.old;
+    {
+        const QScopedValueRollback<LangPass*> collecting(pass_, &pass);
+        collect();
+    }
     pass.run(DataSet ? &DataSet->connection() : nullptr, LangID, PathStr);
 }
 
