@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace zelm {
@@ -272,6 +273,71 @@ QString FormatDateTime(const QString& format, const QDateTime& value) {
     }
     token({});
     return QLocale().toString(value, qt);
+}
+
+namespace {
+
+QString quoted(const QString& text) {
+    // Signs, brackets and spaces stand in a spreadsheet format as they are.
+    static const QString plain = QStringLiteral("$-+/():!^&~{}<>= ");
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return plain.contains(c); }))
+        return text;
+    QString t = text;
+    t.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + t + u'"';
+}
+
+QString spreadsheetSection(const QString& section) {
+    const Pattern p = parsePattern(section);
+    if (!p.hasDigits)
+        return quoted(p.prefix + p.suffix);
+    QString whole = p.minInt > 0 ? QString(p.minInt, u'0') : QStringLiteral("#");
+    if (p.thousands) {
+        // "#,##0": the grouping needs four places, the trailing ones keep their zeros.
+        while (whole.size() < 4)
+            whole.prepend(u'#');
+        whole.insert(whole.size() - 3, u',');
+    }
+    QString out = quoted(p.prefix) + whole;
+    if (p.maxDec > 0)
+        out += u'.' + QString(p.minDec, u'0') + QString(p.maxDec - p.minDec, u'#');
+    return out + quoted(p.suffix);
+}
+
+} // namespace
+
+QString SpreadsheetNumberFormat(const QString& format, bool zeroAsEmpty) {
+    if (format.isEmpty())
+        return zeroAsEmpty ? QStringLiteral("General;-General;") : QStringLiteral("General");
+    QStringList sections = splitSections(format);
+    const QString positive = spreadsheetSection(sections.at(0));
+    QString negative = sections.size() >= 2 && !sections.at(1).isEmpty() ? spreadsheetSection(sections.at(1))
+                                                                         : u'-' + positive;
+    QString zero =
+        sections.size() >= 3 && !sections.at(2).isEmpty() ? spreadsheetSection(sections.at(2)) : positive;
+    if (zeroAsEmpty)
+        zero.clear();
+    return positive + u';' + negative + u';' + zero;
+}
+
+QString SpreadsheetDateFormat(const QString& format) {
+    if (format.isEmpty())
+        return QStringLiteral("dd.mm.yyyy");
+    // The spreadsheet reads "m" after an hour as minutes, as these patterns do; "n" is its "m".
+    QString out;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == u'"' || c == u'\'') {
+            const qsizetype end = format.indexOf(c, i + 1);
+            out += quoted(format.mid(i + 1, (end < 0 ? format.size() : end) - i - 1));
+            i = end < 0 ? format.size() : end;
+        } else if (c.toLower() == u'n') {
+            out += u'm';
+        } else {
+            out += c == u'/' ? QChar(u'.') : c;
+        }
+    }
+    return out;
 }
 
 } // namespace zelm

@@ -16,4 +16,10 @@ QString FormatFloat(const QString& format, double value);
 // A date and time in a pattern ("dd.mm.yyyy", "dd.mm.yy hh:nn"); "/" is the date separator ".".
 QString FormatDateTime(const QString& format, const QDateTime& value);
 
+// The same patterns as a spreadsheet's number formats ("General" for an empty one). With zeroAsEmpty a
+// zero shows nothing.
+QString SpreadsheetNumberFormat(const QString& format, bool zeroAsEmpty = false);
+// "dd.mm.yyyy" for an empty pattern.
+QString SpreadsheetDateFormat(const QString& format);
+
 } // namespace zelm

@@ -94,6 +94,10 @@ public:
     // The shown columns' captions and the selected rows' texts, tab-separated, one line per row.
     QString selectionText() const;
     void copyToClipboard() const;
+    // The shown columns and rows (group rows and the footer included) as the first sheet of an .xlsx
+    // file: numbers and dates as such, in the columns' formats. False with the reason when it cannot be
+    // written.
+    bool exportXlsx(const QString& path, QString* error = nullptr) const;
 
     QTreeView* view() const;
 

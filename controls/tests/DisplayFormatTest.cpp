@@ -74,3 +74,18 @@ TEST_F(Formats, DatesFollowTheirPattern) {
     EXPECT_EQ(FormatDateTime(QStringLiteral("d.m.yyyy 'г.'"), t), QStringLiteral("7.3.2024 г."));
     EXPECT_EQ(FormatDateTime(QStringLiteral("dd.mm.yyyy"), QDateTime()), QString());
 }
+
+TEST(SpreadsheetFormats, SayTheSameAsThePatterns) {
+    EXPECT_EQ(SpreadsheetNumberFormat(""), QStringLiteral("General"));
+    EXPECT_EQ(SpreadsheetNumberFormat("0.00"), QStringLiteral("0.00;-0.00;0.00"));
+    EXPECT_EQ(SpreadsheetNumberFormat("########0.00##"), QStringLiteral("0.00##;-0.00##;0.00##"));
+    EXPECT_EQ(SpreadsheetNumberFormat(",0.00##;-,0.00##"),
+              QStringLiteral("#,##0.00##;-#,##0.00##;#,##0.00##"));
+    EXPECT_EQ(SpreadsheetNumberFormat("#,###"), QStringLiteral("#,###;-#,###;#,###"));
+    EXPECT_EQ(SpreadsheetNumberFormat("0.00;(0.00);' '"), QStringLiteral("0.00;(0.00); "));
+    EXPECT_EQ(SpreadsheetNumberFormat("0 'сом'"), QStringLiteral("0\" сом\";-0\" сом\";0\" сом\""));
+    EXPECT_EQ(SpreadsheetNumberFormat("0.00", true), QStringLiteral("0.00;-0.00;"));
+    EXPECT_EQ(SpreadsheetDateFormat(""), QStringLiteral("dd.mm.yyyy"));
+    EXPECT_EQ(SpreadsheetDateFormat("dd/mm/yy hh:nn"), QStringLiteral("dd.mm.yy hh:mm"));
+    EXPECT_EQ(SpreadsheetDateFormat("d.m.yyyy 'г. n'"), QStringLiteral("d.m.yyyy \"г. n\""));
+}
