@@ -75,7 +75,10 @@ BtnFace LayoutBtnFace(const BtnFaceInput& in) {
     face.lines = WrapTextLines(in.caption, CharsInWidth(QFontMetrics(in.font), tl, tr));
     const int n = int(face.lines.size());
     face.singleLine = n <= 1;
-    if (!face.singleLine) {
+    if (n == 1) {
+        // One line is cut with an ellipsis where the rectangle ends.
+        face.lines[0] = QFontMetrics(in.font).elidedText(face.lines[0], Qt::ElideRight, std::max(tr - tl, 0));
+    } else if (n > 1) {
         const int total = lineHeight(in.font, face.fontSize) * n;
         if (total < tb - tt) {
             if (!glyph || in.layout == TButtonLayout::blGlyphBottom) {

@@ -182,3 +182,12 @@ TEST(OlderFace, SizeFontFitsTheCaptionIntoTheFinalRectangle) {
     EXPECT_LT(face.fontSize, 9);
     EXPECT_GE(face.fontSize, 4);
 }
+
+TEST(NewerFace, OneLineTooLongForItsRectangleEndsInAnEllipsis) {
+    // Wide letters: the character count measured in "o" lets them through as one line.
+    const BtnFace face =
+        LayoutBtnFace(input(QSize(60, 22), QStringLiteral("ЖЖЖЖЖЖЖ"), QSize(), TButtonLayout::blGlyphLeft));
+    ASSERT_EQ(face.lines.size(), 1);
+    EXPECT_TRUE(face.lines.first().endsWith(QChar(0x2026))) << face.lines.first().toStdString();
+    EXPECT_LE(QFontMetrics(buttonFont()).horizontalAdvance(face.lines.first()), face.textRect.width());
+}
