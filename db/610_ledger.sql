@@ -212,14 +212,15 @@ $$;
 -- Rebuilds the given cells (parallel arrays: account, analytics, cell price, first month to rebuild) from
 -- their month to the horizon: opening from the stored row of the month before, turnovers from UnAct in
 -- the account's currency, closing carried month by month. Rows with nothing at the opening and no
--- turnover are not kept.
+-- turnover are not kept. Cells are matched with Null analytics as the zero id, as the cell indexes are built;
+-- each call is planned for its own number of cells.
 create function dbo.Saldo_Recalc(p_unit uuid[], p_an1 uuid[], p_an2 uuid[], p_an3 uuid[], p_price numeric[],
                                  p_from date[]) returns void
 language plpgsql
-set jit = off as $$
+set jit = off
+set plan_cache_mode = force_custom_plan as $$
 declare
     h date;
-    z constant uuid := '00000000-0000-0000-0000-000000000000';
 begin
     if exists (select 1 from unnest(p_from) f where f is null or f <> dbo.month_key(f)) then
         raise exception 'Месяц пересчёта остатков должен быть первым числом месяца'
@@ -235,8 +236,8 @@ begin
      using (select t.unit, t.an1, t.an2, t.an3, t.price, min(t.f) as f
               from unnest(p_unit, p_an1, p_an2, p_an3, p_price, p_from) t(unit, an1, an2, an3, price, f)
              group by 1, 2, 3, 4, 5) c
-     where s.UnitID = c.unit and coalesce(s.Un_1_ID, z) = coalesce(c.an1, z)
-       and coalesce(s.Un_2_ID, z) = coalesce(c.an2, z) and coalesce(s.Un_3_ID, z) = coalesce(c.an3, z)
+     where s.UnitID = c.unit and coalesce(s.Un_1_ID, '00000000-0000-0000-0000-000000000000') = coalesce(c.an1, '00000000-0000-0000-0000-000000000000')
+       and coalesce(s.Un_2_ID, '00000000-0000-0000-0000-000000000000') = coalesce(c.an2, '00000000-0000-0000-0000-000000000000') and coalesce(s.Un_3_ID, '00000000-0000-0000-0000-000000000000') = coalesce(c.an3, '00000000-0000-0000-0000-000000000000')
        and s.Price = c.price and s.Date_Up >= c.f;
 
     insert into dbo.UnSaldo (Date_Up, UnitID, Unit, Un_1_ID, Un_1, Un_2_ID, Un_2, Un_3_ID, Un_3, Price,
@@ -260,13 +261,13 @@ begin
           from c
           join acc on acc.unit = c.unit
           left join dbo.UnSaldo s
-                 on s.UnitID = c.unit and coalesce(s.Un_1_ID, z) = coalesce(c.an1, z)
-                and coalesce(s.Un_2_ID, z) = coalesce(c.an2, z) and coalesce(s.Un_3_ID, z) = coalesce(c.an3, z)
+                 on s.UnitID = c.unit and coalesce(s.Un_1_ID, '00000000-0000-0000-0000-000000000000') = coalesce(c.an1, '00000000-0000-0000-0000-000000000000')
+                and coalesce(s.Un_2_ID, '00000000-0000-0000-0000-000000000000') = coalesce(c.an2, '00000000-0000-0000-0000-000000000000') and coalesce(s.Un_3_ID, '00000000-0000-0000-0000-000000000000') = coalesce(c.an3, '00000000-0000-0000-0000-000000000000')
                 and s.Price = c.price and s.Date_Up = (c.f - interval '1 month')::date
           left join lateral (
                 select u.Unit, u.Un_1, u.Un_2, u.Un_3 from dbo.UnAct u
-                 where u.UnitID = c.unit and coalesce(u.Un_1_ID, z) = coalesce(c.an1, z)
-                   and coalesce(u.Un_2_ID, z) = coalesce(c.an2, z) and coalesce(u.Un_3_ID, z) = coalesce(c.an3, z)
+                 where u.UnitID = c.unit and coalesce(u.Un_1_ID, '00000000-0000-0000-0000-000000000000') = coalesce(c.an1, '00000000-0000-0000-0000-000000000000')
+                   and coalesce(u.Un_2_ID, '00000000-0000-0000-0000-000000000000') = coalesce(c.an2, '00000000-0000-0000-0000-000000000000') and coalesce(u.Un_3_ID, '00000000-0000-0000-0000-000000000000') = coalesce(c.an3, '00000000-0000-0000-0000-000000000000')
                  order by u.Date_Up desc limit 1) l on true
     ), mov as (
         select c.unit, c.an1, c.an2, c.an3, c.price, u.Date_Up as m,
@@ -276,8 +277,8 @@ begin
           from c
           join acc on acc.unit = c.unit
           join dbo.UnAct u
-            on u.UnitID = c.unit and coalesce(u.Un_1_ID, z) = coalesce(c.an1, z)
-           and coalesce(u.Un_2_ID, z) = coalesce(c.an2, z) and coalesce(u.Un_3_ID, z) = coalesce(c.an3, z)
+            on u.UnitID = c.unit and coalesce(u.Un_1_ID, '00000000-0000-0000-0000-000000000000') = coalesce(c.an1, '00000000-0000-0000-0000-000000000000')
+           and coalesce(u.Un_2_ID, '00000000-0000-0000-0000-000000000000') = coalesce(c.an2, '00000000-0000-0000-0000-000000000000') and coalesce(u.Un_3_ID, '00000000-0000-0000-0000-000000000000') = coalesce(c.an3, '00000000-0000-0000-0000-000000000000')
            and u.Date_Up >= c.f
          where dbo.acc_cell_price(acc.keyed, u.Price) = c.price
          group by 1, 2, 3, 4, 5, 6

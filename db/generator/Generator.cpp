@@ -250,15 +250,17 @@ bool generate(PGconn* conn, const Options& o, Result* result, std::string* error
     }
 
     // Sizes follow the number of postings asked for: a receipt row gives 2 postings, a sale row 4, a payment
-    // 2; documents have 10 rows on average and three of four goods documents are sales.
+    // 2; documents have 10 rows on average and three of four goods documents are sales. The dictionaries
+    // follow the yearly volume, so a longer history of the same company has the same goods and
+    // counterparties.
     const int64_t n = std::max<int64_t>(o.postings, 1000);
     const int months = std::max(o.months, 1);
-    const int64_t goodsDocuments = std::max<int64_t>(n / 37, 4);
-    const int64_t perMonth = std::max<int64_t>(goodsDocuments / months, 4);
-    const size_t goodsCount = size_t(std::clamp<int64_t>(n / 200, 30, 20000));
-    const size_t stockCount = size_t(std::clamp<int64_t>(n / 1000000 + 2, 2, 12));
-    const size_t supplierCount = size_t(std::clamp<int64_t>(n / 5000, 5, 500));
-    const size_t buyerCount = size_t(std::clamp<int64_t>(n / 1000, 10, 5000));
+    const int64_t perMonth = std::max<int64_t>(n / 38 / months, 4);
+    const int64_t yearly = n * 12 / months;
+    const size_t goodsCount = size_t(std::clamp<int64_t>(yearly / 200, 30, 20000));
+    const size_t stockCount = size_t(std::clamp<int64_t>(yearly / 1000000 + 2, 2, 12));
+    const size_t supplierCount = size_t(std::clamp<int64_t>(yearly / 5000, 5, 500));
+    const size_t buyerCount = size_t(std::clamp<int64_t>(yearly / 1000, 10, 5000));
 
     auto objects = [&](const char* prefix, size_t count, int width) {
         std::vector<Object> list;
@@ -349,18 +351,24 @@ bool generate(PGconn* conn, const Options& o, Result* result, std::string* error
             docs.end());
     }
     const size_t goodsDocs = docs.size();
+    // Every document is paid within a few days, a third of the sales in two instalments; what falls after the
+    // last month stays open.
     for (size_t i = 1; i < goodsDocs; ++i) {
         const Document& d = docs[i];
-        if (!rnd.chance(d.type == 310 ? 90 : 80))
-            continue;
-        Document p{rnd.uuid(), d.type == 310 ? 23 : 13, addDays(d.date, int(rnd.range(0, 12)))};
-        if (!(p.date < end))
-            continue;
-        p.party = d.party;
-        p.paid = i;
-        p.sum = d.type == 330 && rnd.chance(30) ? d.sum / 2 : d.sum;
-        p.rowId = rnd.uuid();
-        docs.push_back(std::move(p));
+        const int parts = d.type == 330 && rnd.chance(33) ? 2 : 1;
+        int64_t left = d.sum;
+        Day when = d.date;
+        for (int part = parts; part > 0; --part) {
+            when = addDays(when, int(rnd.range(0, 12)));
+            Document p{rnd.uuid(), d.type == 310 ? 23 : 13, when};
+            p.party = d.party;
+            p.paid = i;
+            p.sum = part == 1 ? left : left / 2;
+            left -= p.sum;
+            p.rowId = rnd.uuid();
+            if (when < end)
+                docs.push_back(std::move(p));
+        }
     }
 
     // Numbers as the server hands them out: per kind and year, in the order the documents are written.
@@ -584,6 +592,10 @@ bool generate(PGconn* conn, const Options& o, Result* result, std::string* error
         if (!s.exec("insert into dbo.UnAct (" + columns + ") select " + columns +
                         " from gen_unact where Date_Up = $1 order by seq",
                     {month.text()}))
+            return fail();
+        // The ledger grows inside this transaction: fresh statistics keep the next month's upkeep well
+        // planned.
+        if (!s.exec("analyze dbo.UnAct") || !s.exec("analyze dbo.UnSaldo"))
             return fail();
     }
     // The documents are active with the postings just written; their activation trigger would post them
