@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStyleOptionToolButton>
+#include <algorithm>
 #include <cmath>
 
 namespace zelm {

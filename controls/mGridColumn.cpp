@@ -2,6 +2,8 @@
 
 #include "mGrid.h"
 
+#include <algorithm>
+
 namespace zelm {
 
 TmGridColumn::TmGridColumn(TmGrid* grid, const QString& fieldName, const QString& name)

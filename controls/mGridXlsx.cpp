@@ -4,6 +4,9 @@
 #include "platform/Xlsx.h"
 #include "uTable.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace zelm {
 
 using db::FieldType;
