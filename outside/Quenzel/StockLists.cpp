@@ -9,14 +9,14 @@ namespace zelm::quenzel {
 
 namespace {
 
-// The balance cells of the goods in the stock, summed per batch.
-const QString batchBalances =
-    QStringLiteral("select a.Rowguid as AsoID, sum(s.San_D_E) as San "
-                   "  from dbo.UnSaldo s join dbo.Aso a on a.Rowguid = s.Un_3_ID "
-                   " where s.Un_2_ID = $1::uuid and ($2::uuid is null or s.Un_1_ID = $2::uuid) "
-                   "   and s.Date_Up = (select least(date_trunc('month', $3::date)::date, h.LastMonth) "
-                   "                      from dbo.SaldoHorizon h) "
-                   " group by a.Rowguid having sum(s.San_D_E) > 0");
+// The batches of the goods with their quantity in the stock (every stock when it is Null) at the end of
+// the day, as the ledger's balance routine gives it; only those the stock holds.
+const QString batchBalances = QStringLiteral(
+    "select x.AsoID, x.San from ("
+    "  select a.Rowguid as AsoID, "
+    "         dbo.V_San(null, $2::uuid, $1::uuid, a.Rowguid, null, $3::date::timestamp, 31) as San "
+    "    from dbo.Aso a where a.MasterID = $1::uuid) x "
+    " where x.San > 0");
 
 Variant idOrNull(const Variant& id) {
     return id.isBlank() ? Variant::null() : Variant(id.toString().trimmed());

@@ -1,7 +1,7 @@
 #pragma once
 
-// What a goods item holds in a stock, read from the monthly balances: the batches with a positive
-// closing quantity in the month of the date, or of the last month kept when the date lies beyond it.
+// What a goods item holds in a stock: its batches with a positive quantity there at the end of the day,
+// as the ledger's balance routine dbo.V_San gives it.
 
 #include "platform/Variant.h"
 

@@ -56,8 +56,9 @@ protected:
             .toString();
     }
     void saldo(const QString& stock, const QString& aso, double qty) {
-        exec("insert into dbo.UnSaldo (Date_Up, UnitID, Un_1_ID, Un_2_ID, Un_3_ID, San_D_E) "
-             "values ('2024-03-01', $1, $2, $3, $4, $5)",
+        // No movement in March: the month opens and closes with the same quantity.
+        exec("insert into dbo.UnSaldo (Date_Up, UnitID, Un_1_ID, Un_2_ID, Un_3_ID, San_D_S, San_D_E) "
+             "values ('2024-03-01', $1, $2, $3, $4, $5, $5)",
              {Variant(account), Variant(stock), Variant(goods), Variant(aso), Variant(qty)});
     }
     // Opens the price picker and lets the hook act on its list.
