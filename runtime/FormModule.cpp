@@ -68,6 +68,7 @@ QWidget* openFormModule(const FormModuleCall& call, const std::function<TModuleF
         delete form;
         return nullptr;
     }
+    form->loadLanguage();
 
     switch (type) {
     case 0:
@@ -108,8 +109,10 @@ void openRecord(db::Dataset* DS, WindowHandle ParentWnd, Record* record, VarSrm*
     form->ParentWnd = ParentWnd;
     form->Srm = Srm;
     form->*field = record;
-    if (form->prepare())
+    if (form->prepare()) {
+        form->loadLanguage();
         runModal(form);
+    }
     delete form;
 }
 } // namespace

@@ -1,6 +1,9 @@
 #include "TModuleForm.h"
 
+#include "ZelmLibIni.h"
+#include "mLang.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Query.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -32,6 +35,16 @@ db::Connection* TModuleForm::connection() const {
     if (DS && DS->connection())
         return DS->connection();
     return Srm ? Srm->Ado : nullptr;
+}
+
+void TModuleForm::loadLanguage() {
+    db::Connection* db = connection();
+    if (LangSection.isEmpty() || !db)
+        return;
+    db::Query query(*db);
+    TmLang langer;
+    langer.DataSet = &query;
+    langer.LoadLanguage(this, ReadLangID(), LangSection);
 }
 
 qint64 TModuleForm::onNotice(int wParam, qint64 lParam) {

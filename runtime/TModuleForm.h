@@ -53,6 +53,9 @@ public:
     db::Dataset* DS = nullptr;
     RECDOC* PD = nullptr;
     RecDll* PP = nullptr;
+    // The section of the language table the form's texts belong to; empty leaves them as designed.
+    QString LangSection;
+
     // Set when the form was opened through a form module's Doc_Prg: only those send the closing notice.
     bool OpenedAsFormModule = false;
 
@@ -62,6 +65,9 @@ public:
     // Called once the fields above are set and before the form is shown: connect queries, load the
     // language and the data. A form that cannot start reports why to the user and answers false.
     virtual bool prepare() { return true; }
+
+    // Translates the form into the language of Zelm.ini, after prepare() and before the form shows.
+    virtual void loadLanguage();
 
     // A notice arriving at this form; the default closes on 999/1 and ignores the rest.
     virtual qint64 onNotice(int wParam, qint64 lParam);

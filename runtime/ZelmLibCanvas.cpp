@@ -135,7 +135,8 @@ int FitFontSizeMin(QPainter& canvas, const QRect& rect, int fontSize, const QStr
 
 QColor GetRGB(std::int32_t colour) {
     const auto bits = static_cast<std::uint32_t>(colour);
-    if ((bits & 0xFF000000u) == 0x80000000u)
+    // System colours come in both encodings: 0x800000nn and the schemes' 0xFF0000nn (clBtnFace = -16777201).
+    if ((bits & 0xFF000000u) == 0x80000000u || (bits & 0xFF000000u) == 0xFF000000u)
         return systemColour(static_cast<int>(bits & 0xFFu));
     return QColor(bits & 0xFFu, (bits >> 8) & 0xFFu, (bits >> 16) & 0xFFu);
 }

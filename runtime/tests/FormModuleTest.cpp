@@ -1,6 +1,8 @@
 // The module protocols exercised on a real module library, loaded as the host loads modules.
 #include "platform/Modal.h"
 #include "platform/ModuleLoader.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Query.h"
 #include "runtime/TModuleForm.h"
 #include "tests/support/NoticeRecorder.h"
 
@@ -219,4 +221,25 @@ TEST_F(HostFixture, CardMovesThroughTheListThatOpenedIt) {
     // A null record opens nothing.
     ScopedModalHook never([](QWidget*) { ADD_FAILURE() << "no form expected"; });
     card(nullptr, list.handle(), nullptr, &srm);
+}
+
+TEST_F(HostFixture, FormSpeaksTheLanguageTableAndAddsItsNewTexts) {
+    db::Connection connection;
+    ASSERT_TRUE(connection.open());
+    db::Dataset ds(&connection);
+    db::Query q(connection,
+                "insert into Lang (LangID, ClassID, Code, Txt) values (419, 'Проверка', 'Работа', 'Пуск')");
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+
+    QWidget parent;
+    QPointer<QWidget> form = docPrg(&mainWindow, 2, 1, &parent, 0, 0, 100, 100, &ds, &srm);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->findChild<QPushButton*>("Btn_Work")->text(), QStringLiteral("Пуск"));
+    EXPECT_EQ(form->findChild<QPushButton*>("Btn_Plain")->text(), QStringLiteral("Без справки"));
+
+    q.setSql(
+        "select count(*) from Lang where LangID = 419 and ClassID = 'Проверка' and Code = 'Без справки'");
+    ASSERT_TRUE(q.open());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    delete form;
 }

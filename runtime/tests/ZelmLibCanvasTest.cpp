@@ -73,10 +73,12 @@ TEST(ZelmLibCanvas, ColoursTintedTowardsWhite) {
     QPalette palette = saved;
     palette.setColor(QPalette::Button, QColor(200, 100, 50));
     QGuiApplication::setPalette(palette);
-    const std::int32_t clBtnFace = static_cast<std::int32_t>(0x8000000F);
-    EXPECT_EQ(GetRGB(clBtnFace), QColor(200, 100, 50));
-    EXPECT_EQ(TintColor(clBtnFace, 0), 0x3264C8);
-    EXPECT_EQ(TintColor(clBtnFace, 100), 0xFFFFFF);
+    for (const std::uint32_t encoded : {0x8000000Fu, 0xFF00000Fu}) {
+        const auto clBtnFace = static_cast<std::int32_t>(encoded);
+        EXPECT_EQ(GetRGB(clBtnFace), QColor(200, 100, 50));
+        EXPECT_EQ(TintColor(clBtnFace, 0), 0x3264C8);
+        EXPECT_EQ(TintColor(clBtnFace, 100), 0xFFFFFF);
+    }
     QGuiApplication::setPalette(saved);
 }
 

@@ -15,6 +15,7 @@ public:
     TForm_Test() {
         setObjectName(QStringLiteral("TForm_Test"));
         setWindowTitle(QStringLiteral("Проверка"));
+        LangSection = QStringLiteral("Проверка");
         setHelpKeyword(this, QStringLiteral("7"));
         auto* layout = new QVBoxLayout(this);
         auto* work = new QPushButton(QStringLiteral("Работа"), this);
