@@ -255,12 +255,10 @@ TEST_F(LookupsTest, GoodsUnitsBatchesSizesAndColours) {
 
 TEST_F(LookupsTest, BatchKindsOfGoods) {
     const QString goods = object("GOODS", "G1");
+    exec("insert into dbo.AsoBC (GoodsID, BarCode) values ($1::uuid, '4600000000017')", {Variant(goods)});
+    EXPECT_EQ(GetGoodsAso(Q_Var, goods), 2);
     exec("drop routine if exists dbo.GoodsAso");
     EXPECT_EQ(GetGoodsAso(Q_Var, goods), 0);
-
-    standIn("dbo.GoodsAso", "create function dbo.GoodsAso(p_goods uuid) returns integer language sql as "
-                            "$$ select 2 $$");
-    EXPECT_EQ(GetGoodsAso(Q_Var, goods), 2);
 
     // Only a missing routine means "no batches"; other failures are the caller's to see.
     standIn("dbo.GoodsAso", "create function dbo.GoodsAso(p_goods uuid) returns integer language sql as "
@@ -308,23 +306,67 @@ TEST_F(LookupsTest, GoodsSearchGetsItsArgumentsAndAnswersItsOutputs) {
               "331|null|null|00000000-0000-4000-8000-000000000002|null|null|null|t");
 }
 
-TEST_F(LookupsTest, QuantitiesInUnits) {
-    standIn("dbo.Count_12M",
-            "create function dbo.Count_12M(p_obj uuid, p_msr uuid, p_qty numeric, p_kind integer) "
-            "returns numeric language sql as $$ select case when p_msr is null and p_kind = 2 "
-            "then p_qty * 10 end $$");
-    standIn("dbo.Count_12T",
-            "create function dbo.Count_12T(p_obj uuid, p_qty numeric, p_x uuid) returns text "
-            "language sql as $$ select p_qty::text || '|' || coalesce(p_x::text, 'null') $$");
-    standIn("dbo.Count_0M",
-            "create function dbo.Count_0M(p_goods text, p_msr uuid, p_q1 numeric, p_q2 numeric) "
-            "returns numeric language sql as $$ select case when p_msr is null "
-            "then p_q1 * 100 + p_q2 end $$");
+TEST_F(LookupsTest, GoodsSearchFindsAScannedBarcode) {
     const QString goods = object("GOODS", "G1");
-    EXPECT_EQ(GetCount12(Q_Var, goods, 2, 1.5).toDouble(), 15);
-    EXPECT_EQ(GetCount12(Q_Var, goods, 1, 1.5), Variant(0));
-    EXPECT_EQ(GetCount12(Q_Var, goods, 0, 1.5).toString(), "1.5|null");
-    EXPECT_EQ(GetCount0M(Q_Var, "G1", 2, 3), 203);
+    exec("update dbo.Object set Price = 12.5 where RowGuid = $1::uuid", {Variant(goods)});
+    exec("insert into dbo.AsoBC (GoodsID, BarCode, SizeG, ColorG) values ($1::uuid, '4600000000024', 'XL', "
+         "'RED')",
+         {Variant(goods)});
+    Variant barcode("4600000000024"), goodsId, seriesId, rowId, size, color;
+    double price = 0, count = 0;
+    int prc = 99, mode = 0;
+    QString txt;
+    ExecGetGoods(Q_Var, 331, Variant(), march, Variant(), Variant(), "2", barcode, goodsId, seriesId, rowId,
+                 price, count, prc, mode, size, color, txt, false);
+    EXPECT_EQ(goodsId.toString(), goods);
+    EXPECT_TRUE(seriesId.isNull());
+    EXPECT_EQ(price, 12.5);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(prc, 0);
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(size.toString(), "XL");
+    EXPECT_EQ(color.toString(), "RED");
+    EXPECT_EQ(txt, "");
+
+    // The goods found stay in the row; a new code is searched for a row without goods.
+    barcode = "0000";
+    goodsId = Variant();
+    ExecGetGoods(Q_Var, 331, Variant(), march, Variant(), Variant(), "2", barcode, goodsId, seriesId, rowId,
+                 price, count, prc, mode, size, color, txt, false);
+    EXPECT_TRUE(goodsId.isNull());
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(txt, "Товар с кодом «0000» не найден");
+}
+
+TEST_F(LookupsTest, QuantitiesInUnits) {
+    const QString box = object("MEASURE", "TBOX", "коробка");
+    WriteFvl(Q_Var, box, "RATE", 12);
+    const QString goods = object("GOODS", "G1");
+    WriteRvl(Q_Var, goods, "MEASURE_2", box);
+    EXPECT_EQ(GetCount12(Q_Var, goods, 2, 25).toDouble(), 2);
+    EXPECT_EQ(GetCount12(Q_Var, goods, 1, 25).toDouble(), 1);
+    EXPECT_EQ(GetCount12(Q_Var, goods, 3, 25), Variant(0));
+    EXPECT_EQ(GetCount12(Q_Var, goods, 0, 25).toString(), "1/2");
+    EXPECT_EQ(GetCount0M(Q_Var, goods, 1, 2), 25);
+}
+
+TEST_F(LookupsTest, PricesOfGoods) {
+    const QString goods = object("GOODS", "G1");
+    exec("update dbo.Object set Price = 10 where RowGuid = $1::uuid", {Variant(goods)});
+    const QString lot =
+        value("insert into dbo.Aso (MasterID, Code, Price) values ($1::uuid, 'L-1', 8.5) returning Rowguid",
+              {Variant(goods)})
+            .toString();
+    const QString dollar = object("RATEMONEY", "840");
+    exec("insert into dbo.VarQiv (MasterID, DateStart, Price) values ($1::uuid, '2024-03-01', 2)",
+         {Variant(dollar)});
+    WriteIvl(Q_Var, object("PRICETYPE", "93"), "VALUTE", 840);
+    EXPECT_EQ(GetGoodsPrice(Q_Var, 2, Variant(), Variant(), goods, lot), 10);
+    EXPECT_EQ(GetGoodsPrice(Q_Var, 1, Variant(), Variant(), goods, lot), 8.5);
+    EXPECT_EQ(GetGoodsPrice(Q_Var, 93, Variant(), march, goods, Variant()), 5);
+    EXPECT_EQ(GetGoodsPrice(Q_Var, 93, Variant(), Variant::fromDate(QDate(2024, 2, 29)), goods, Variant()),
+              10);
+    EXPECT_EQ(GetGoodsPrice(Q_Var, 1, Variant(), Variant(), goods, Variant()), 0);
 }
 
 TEST_F(LookupsTest, PriceTypesAndReasons) {
@@ -367,12 +409,6 @@ TEST_F(LookupsTest, MoneyRoutinesGetTheirArgumentsInOrder) {
         "p_date timestamp, p_mode integer) ";
     standIn("dbo.V_Pul", "create function dbo.V_Pul" + args + check);
     standIn("dbo.P_Pul", "create function dbo.P_Pul" + args + QString(check).replace("1000", "2000"));
-    standIn("dbo.KroSum",
-            "create function dbo.KroSum(p_card uuid, p_date date) returns numeric language sql as "
-            "$$ select extract(month from p_date) * 10 $$");
-    standIn("dbo.KroPrc",
-            "create function dbo.KroPrc(p_card uuid, p_amount numeric, p_date date) returns numeric "
-            "language sql as $$ select p_amount / 3 + coalesce(extract(day from p_date), 0) $$");
 
     EXPECT_EQ(ConvertCurrency(Q_Var, 3, 4, 10), 34);
     EXPECT_DOUBLE_EQ(GetValuteRate(Q_Var, 840, march), 840.15);
@@ -382,9 +418,20 @@ TEST_F(LookupsTest, MoneyRoutinesGetTheirArgumentsInOrder) {
         GetVPul(Q_Var, 1, account, Variant(), Variant(QString()), Variant::null(), -1, march, 5).toDouble(),
         1004);
     EXPECT_EQ(GetPPul(Q_Var, 0, account, Variant(), Variant(), Variant(), 0, march, 41).toDouble(), 41);
+}
+
+TEST_F(LookupsTest, DiscountCards) {
     const QString card = object("DISCOUNT", "K1");
-    EXPECT_EQ(GetKroSum(Q_Var, card, march), 30);
-    EXPECT_DOUBLE_EQ(GetKroPrc(Q_Var, card, 100, march), 48.33);
+    exec("update dbo.Object set Price = 7.5, ValidTo = '2024-03-31' where RowGuid = $1::uuid",
+         {Variant(card)});
+    EXPECT_EQ(GetKroPrc(Q_Var, card, 100, march), 7.5);
+    EXPECT_EQ(GetKroPrc(Q_Var, card, 100, Variant::fromDate(QDate(2024, 4, 1))), 0);
+    // Points credited to the card on the bonus account.
+    exec("select dbo.SetAct(3, null, null, null, 1, '2024-03-10', null, dbo.ObjectID('ACCOUNT', '75'), null, "
+         "null, null, dbo.TemaUnitID('A_62_B'), $1::uuid, null, null, null, 40, 0, 0, null, 0, 100)",
+         {Variant(card)});
+    EXPECT_EQ(GetKroSum(Q_Var, card, march), 40);
+    EXPECT_EQ(GetKroSum(Q_Var, card, Variant::fromDate(QDate(2024, 3, 9))), 0);
 }
 
 TEST_F(LookupsTest, FormulasGetTheirArguments) {
