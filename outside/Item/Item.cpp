@@ -2,7 +2,7 @@
 #include "U_Form_Att.h"
 #include "U_Form_Prop.h"
 
-#include "platform/Modal.h"
+#include "outside/common/FormCalls.h"
 #include "runtime/FormModule.h"
 #include "runtime/ModuleExport.h"
 
@@ -12,38 +12,22 @@ using namespace zelm;
 using zelm::item::TForm_Att;
 using zelm::item::TForm_Prop;
 
-namespace {
-
-void showAttributes(db::Dataset* DS, VarSrm* Srm, TForm_Att::Request request) {
-    auto form = std::make_unique<TForm_Att>(std::move(request));
-    form->DS = DS;
-    form->Srm = Srm;
-    if (form->prepare())
-        runModal(form.get());
-}
-
-} // namespace
-
 ZELM_EXPORT void Doc_Qiv(db::Dataset* DS, Variant RowGuid, VarSrm* Srm) {
-    showAttributes(DS, Srm, {RowGuid, std::nullopt, QString(), false});
+    TForm_Att form({RowGuid, std::nullopt, QString(), false});
+    outside::runPrepared(form, DS, Srm);
 }
 
 ZELM_EXPORT void VarAtt(db::Dataset* DS, Variant ClassID, Variant MasterID, Variant TXT, VarSrm* Srm) {
-    showAttributes(DS, Srm, {MasterID, ClassID.toString(), TXT.toString(), false});
+    TForm_Att form({MasterID, ClassID.toString(), TXT.toString(), false});
+    outside::runPrepared(form, DS, Srm);
 }
 
 ZELM_EXPORT QWidget* VarAttFrm(QWidget* Parent, WindowHandle Owner, int X1, int Y1, int X2, int Y2,
                                db::Dataset* DS, Variant ClassID, Variant MasterID, Variant TXT, VarSrm* Srm) {
-    auto form =
-        std::make_unique<TForm_Att>(TForm_Att::Request{MasterID, ClassID.toString(), TXT.toString(), true});
-    form->DS = DS;
-    form->Srm = Srm;
-    form->ParentWnd = Owner;
-    if (!form->prepare())
-        return nullptr;
-    form->setParent(Parent, Qt::Widget);
-    form->setGeometry(X1, Y1, X2 - X1, Y2 - Y1);
-    return form.release();
+    return outside::embedPrepared(
+        std::make_unique<TForm_Att>(TForm_Att::Request{MasterID, ClassID.toString(), TXT.toString(), true},
+                                    Parent),
+        Owner, DS, Srm, outside::callRect(X1, Y1, X2, Y2));
 }
 
 ZELM_EXPORT void Doc_Prg(db::Dataset* DS, WindowHandle ParentWnd, RecDll* PP, VarSrm* Srm) {

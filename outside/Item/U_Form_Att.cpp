@@ -1,5 +1,6 @@
 #include "U_Form_Att.h"
 
+#include "outside/common/FormCalls.h"
 #include "outside/common/Guarded.h"
 #include "runtime/F_DataSetSql.h"
 
@@ -64,10 +65,8 @@ bool TForm_Att::prepare() {
 }
 
 qint64 TForm_Att::onNotice(int wParam, qint64 lParam) {
-    if (wParam == 0 && request_.embedded && lParam > 0) {
-        resize(int(lParam), height());
+    if (request_.embedded && outside::takeWidthNotice(this, wParam, lParam))
         return 0;
-    }
     return TModuleForm::onNotice(wParam, lParam);
 }
 

@@ -2,6 +2,7 @@
 
 #include "U_Dlg_Choose.h"
 
+#include "outside/common/FormCalls.h"
 #include "outside/common/Guarded.h"
 #include "platform/Modal.h"
 #include "platform/db/Query.h"
@@ -64,10 +65,8 @@ bool TForm_Pellacor::prepare() {
 }
 
 qint64 TForm_Pellacor::onNotice(int wParam, qint64 lParam) {
-    if (wParam == 0 && lParam > 0) {
-        resize(int(lParam), height());
+    if (outside::takeWidthNotice(this, wParam, lParam))
         return 0;
-    }
     return TModuleForm::onNotice(wParam, lParam);
 }
 

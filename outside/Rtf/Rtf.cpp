@@ -2,7 +2,7 @@
 #include "U_Dlg_RTF.h"
 #include "U_Form_RTF.h"
 
-#include "platform/Modal.h"
+#include "outside/common/FormCalls.h"
 #include "runtime/FormModule.h"
 #include "runtime/ModuleExport.h"
 
@@ -14,23 +14,14 @@ using zelm::rtf::TForm_RTF;
 
 // The first argument is a window the callers always pass as 0.
 ZELM_EXPORT void Dlg_RTF(WindowHandle, Variant PicID, Variant PicName, db::Dataset* DS, VarSrm* Srm) {
-    auto form = std::make_unique<TDlg_RTF>(PicID, PicName.toString());
-    form->DS = DS;
-    form->Srm = Srm;
-    if (form->prepare())
-        runModal(form.get());
+    TDlg_RTF form(PicID, PicName.toString());
+    outside::runPrepared(form, DS, Srm);
 }
 
 ZELM_EXPORT QWidget* RTFForm(QWidget* Parent, WindowHandle Owner, int X1, int Y1, int X2, int Y2,
                              Variant RowGuid, Variant FieldName, db::Dataset* DS, VarSrm* Srm) {
-    auto form = std::make_unique<TForm_RTF>(RowGuid, FieldName.toString(), Parent);
-    form->DS = DS;
-    form->Srm = Srm;
-    form->ParentWnd = Owner;
-    if (!form->prepare())
-        return nullptr;
-    form->setGeometry(X1, Y1, X2 - X1, Y2 - Y1);
-    return form.release();
+    return outside::embedPrepared(std::make_unique<TForm_RTF>(RowGuid, FieldName.toString(), Parent), Owner,
+                                  DS, Srm, outside::callRect(X1, Y1, X2, Y2));
 }
 
 ZELM_EXPORT int SetPos(WindowHandle Wnd, int X1, int Y1, int X2, int Y2) {

@@ -2,6 +2,7 @@
 
 #include "F_RtfStore.h"
 
+#include "outside/common/FormCalls.h"
 #include "outside/common/Guarded.h"
 
 #include <QEvent>
@@ -32,10 +33,8 @@ bool TForm_RTF::prepare() {
 }
 
 qint64 TForm_RTF::onNotice(int wParam, qint64 lParam) {
-    if (wParam == 0 && lParam > 0) {
-        resize(int(lParam), height());
+    if (outside::takeWidthNotice(this, wParam, lParam))
         return 0;
-    }
     return TModuleForm::onNotice(wParam, lParam);
 }
 

@@ -1,11 +1,9 @@
 // Tumbrel: the new-object wizard.
 #include "U_Dlg_Wizard.h"
 
-#include "platform/Modal.h"
+#include "outside/common/FormCalls.h"
 #include "platform/TextBuffer.h"
 #include "runtime/ModuleExport.h"
-
-#include <memory>
 
 using namespace zelm;
 
@@ -15,12 +13,9 @@ namespace {
 void runWizard(TextBuffer* Result, db::Dataset* DS, const QString& classId, const QString& code,
                VarSrm* Srm) {
     writeText(Result, QString());
-    auto form = std::make_unique<tumbrel::TDlg_Wizard>(classId, code);
-    form->DS = DS;
-    form->Srm = Srm;
-    if (form->prepare())
-        runModal(form.get());
-    writeText(Result, form->created());
+    tumbrel::TDlg_Wizard form(classId, code);
+    outside::runPrepared(form, DS, Srm);
+    writeText(Result, form.created());
 }
 
 } // namespace
