@@ -1,12 +1,11 @@
 #include "U_Dlg_Date.h"
 
+#include "outside/common/ButtonRow.h"
 #include "runtime/ZelmLibDates.h"
 
 #include <QCalendarWidget>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zelm::orbisk {
@@ -21,21 +20,15 @@ TDlg_Date::TDlg_Date(std::int32_t proposed, const QString& prompt)
     C_Date->setObjectName(QStringLiteral("C_Date"));
     C_Date->setSelectedDate(proposedDate());
     C_Date->setFirstDayOfWeek(Qt::Monday);
-    auto* ok = new QPushButton(QStringLiteral("Выбрать"), this);
-    ok->setObjectName(QStringLiteral("Btn_Ok"));
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const auto row = outside::buttonRow(this, {{QStringLiteral("Выбрать"), QStringLiteral("Btn_Ok")},
+                                               {QStringLiteral("Отмена"), QStringLiteral("Btn_Cancel")}});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(C_Date);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &TDlg_Date::choose);
+    layout->addLayout(row.layout);
+    connect(row.buttons[0], &QPushButton::clicked, this, &TDlg_Date::choose);
     connect(C_Date, &QCalendarWidget::activated, this, &TDlg_Date::choose);
-    connect(cancel, &QPushButton::clicked, this, &TDlg_Date::closeForm);
+    connect(row.buttons[1], &QPushButton::clicked, this, &TDlg_Date::closeForm);
 }
 
 QDate TDlg_Date::proposedDate() const {

@@ -1,13 +1,12 @@
 #include "U_Dlg_Psw.h"
 
+#include "outside/common/ButtonRow.h"
 #include "platform/Dialogs.h"
 #include "platform/TextBuffer.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zelm::orbisk {
@@ -31,19 +30,13 @@ TDlg_Psw::TDlg_Psw()
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Новый пароль"), C_Psw);
     fields->addRow(QStringLiteral("Повторите пароль"), C_Psw2);
-    auto* ok = new QPushButton(QStringLiteral("Сохранить"), this);
-    ok->setObjectName(QStringLiteral("Btn_Ok"));
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const auto row = outside::buttonRow(this, {{QStringLiteral("Сохранить"), QStringLiteral("Btn_Ok")},
+                                               {QStringLiteral("Отмена"), QStringLiteral("Btn_Cancel")}});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &TDlg_Psw::accept);
-    connect(cancel, &QPushButton::clicked, this, &TDlg_Psw::closeForm);
+    layout->addLayout(row.layout);
+    connect(row.buttons[0], &QPushButton::clicked, this, &TDlg_Psw::accept);
+    connect(row.buttons[1], &QPushButton::clicked, this, &TDlg_Psw::closeForm);
     C_Psw->setFocus();
 }
 

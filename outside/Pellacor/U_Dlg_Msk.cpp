@@ -2,14 +2,13 @@
 
 #include "U_Dlg_Choose.h"
 
+#include "outside/common/ButtonRow.h"
 #include "outside/common/Guarded.h"
 #include "platform/db/Query.h"
 #include "runtime/F_DataSetSql.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -68,19 +67,13 @@ bool TDlg_Msk::prepare() {
     }
     if (V_Check->count())
         V_Check->setCurrentRow(0);
-    auto* save = new QPushButton(QStringLiteral("Сохранить"), this);
-    save->setObjectName(QStringLiteral("Btn_Save"));
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
+    const auto row = outside::buttonRow(this, {{QStringLiteral("Сохранить"), QStringLiteral("Btn_Save")},
+                                               {QStringLiteral("Отмена"), QStringLiteral("Btn_Cancel")}});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(V_Check);
-    layout->addLayout(buttons);
-    connect(save, &QPushButton::clicked, this, &TDlg_Msk::save);
-    connect(cancel, &QPushButton::clicked, this, &TDlg_Msk::closeForm);
+    layout->addLayout(row.layout);
+    connect(row.buttons[0], &QPushButton::clicked, this, &TDlg_Msk::save);
+    connect(row.buttons[1], &QPushButton::clicked, this, &TDlg_Msk::closeForm);
     return true;
 }
 

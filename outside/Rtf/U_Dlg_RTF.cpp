@@ -2,11 +2,10 @@
 
 #include "F_RtfStore.h"
 
+#include "outside/common/ButtonRow.h"
 #include "outside/common/Guarded.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zelm::rtf {
@@ -27,19 +26,13 @@ bool TDlg_RTF::prepare() {
     }
     setWindowTitle(QStringLiteral("Текст: %1").arg(field_));
     editor_ = new TmRtfEditor(*connection, owner_, field_, this);
-    auto* save = new QPushButton(QStringLiteral("Сохранить"), this);
-    save->setObjectName(QStringLiteral("Btn_Save"));
-    auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
-    close->setObjectName(QStringLiteral("Btn_Close"));
-    connect(save, &QPushButton::clicked, editor_, &TmRtfEditor::store);
-    connect(close, &QPushButton::clicked, this, &TDlg_RTF::closeForm);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(close);
+    const auto row = outside::buttonRow(this, {{QStringLiteral("Сохранить"), QStringLiteral("Btn_Save")},
+                                               {QStringLiteral("Закрыть"), QStringLiteral("Btn_Close")}});
+    connect(row.buttons[0], &QPushButton::clicked, editor_, &TmRtfEditor::store);
+    connect(row.buttons[1], &QPushButton::clicked, this, &TDlg_RTF::closeForm);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(editor_);
-    layout->addLayout(buttons);
+    layout->addLayout(row.layout);
     return editor_->load();
 }
 

@@ -1,14 +1,13 @@
 #include "U_Dlg_Wizard.h"
 
+#include "outside/common/ButtonRow.h"
 #include "outside/common/Guarded.h"
 #include "platform/db/Query.h"
 #include "runtime/F_DataSetSql.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zelm::tumbrel {
@@ -59,22 +58,16 @@ bool TDlg_Wizard::prepare() {
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Код"), code);
     fields->addRow(QStringLiteral("Наименование"), C_Title);
-    auto* ok = new QPushButton(QStringLiteral("Создать"), this);
-    ok->setObjectName(QStringLiteral("Btn_Ok"));
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const auto row = outside::buttonRow(this, {{QStringLiteral("Создать"), QStringLiteral("Btn_Ok")},
+                                               {QStringLiteral("Отмена"), QStringLiteral("Btn_Cancel")}});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, [this] {
+    layout->addLayout(row.layout);
+    connect(row.buttons[0], &QPushButton::clicked, this, [this] {
         if (!create(C_Title->text()).isEmpty())
             closeForm();
     });
-    connect(cancel, &QPushButton::clicked, this, &TDlg_Wizard::closeForm);
+    connect(row.buttons[1], &QPushButton::clicked, this, &TDlg_Wizard::closeForm);
     C_Title->setFocus();
     return true;
 }
