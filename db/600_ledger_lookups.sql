@@ -1,52 +1,65 @@
 -- Look-ups the ledger routines share: account properties and themes, currency rates and conversions,
--- and the event writer.
+-- and the event writer. The account look-ups are PL/pgSQL so that their plans are kept for the session:
+-- the routines ask them once per account, where planning them each time would cost more than the answer.
 
 -- The account's TYPEACCOUNT code: '1' active, '2' passive, '3' active-passive, '4' off-balance.
 create function dbo.acc_type(p_unit uuid) returns text
-language sql stable parallel safe as $$
-    select MVL from dbo.VarMvl where MasterID = p_unit and FieldName = 'TYPEACCOUNT'
+language plpgsql stable parallel safe as $$
+begin
+    return (select MVL from dbo.VarMvl where MasterID = p_unit and FieldName = 'TYPEACCOUNT');
+end
 $$;
 
 -- The account's own currency (0 = base).
 create function dbo.acc_valute(p_unit uuid) returns integer
-language sql stable parallel safe as $$
-    select coalesce((select IVL from dbo.VarIvl where MasterID = p_unit and FieldName = 'VALUTE'), 0)
+language plpgsql stable parallel safe as $$
+begin
+    return (select coalesce((select IVL from dbo.VarIvl where MasterID = p_unit and FieldName = 'VALUTE'), 0));
+end
 $$;
 
 -- The account of an operation theme (its ACCOUNT reference).
 create function dbo.acc_tema(p_tema text) returns uuid
-language sql stable parallel safe as $$
-    select r.RVL
-      from dbo.Object t join dbo.VarRvl r on r.MasterID = t.RowGuid and r.FieldName = 'ACCOUNT'
-     where t.ClassID = 'ACCOUNTTEMA' and t.Code = p_tema::citext
+language plpgsql stable parallel safe as $$
+begin
+    return (select r.RVL
+              from dbo.Object t join dbo.VarRvl r on r.MasterID = t.RowGuid and r.FieldName = 'ACCOUNT'
+             where t.ClassID = 'ACCOUNTTEMA' and t.Code = p_tema::citext);
+end
 $$;
 
 -- The n-th account of a theme's list.
 create function dbo.acc_tema_list(p_tema text, p_n integer) returns uuid
-language sql stable parallel safe as $$
-    select m.MskID
-      from dbo.Object t join dbo.Object_Msk m on m.MasterID = 'LIST' and m.CodeID = t.RowGuid
-     where t.ClassID = 'ACCOUNTTEMA' and t.Code = p_tema::citext
-     order by m.Ord, m.CodeMsk
-     offset greatest(p_n, 1) - 1 limit 1
+language plpgsql stable parallel safe as $$
+begin
+    return (select m.MskID
+              from dbo.Object t join dbo.Object_Msk m on m.MasterID = 'LIST' and m.CodeID = t.RowGuid
+             where t.ClassID = 'ACCOUNTTEMA' and t.Code = p_tema::citext
+             order by m.Ord, m.CodeMsk
+             offset greatest(p_n, 1) - 1 limit 1);
+end
 $$;
 
 -- Whether the account is the theme's account or on its list.
 create function dbo.acc_in_tema(p_tema text, p_unit uuid) returns boolean
-language sql stable parallel safe as $$
-    select p_unit is not null and exists (
-        select 1 from dbo.Object t
-         where t.ClassID = 'ACCOUNTTEMA' and t.Code = p_tema::citext
-           and (exists (select 1 from dbo.VarRvl r
-                         where r.MasterID = t.RowGuid and r.FieldName = 'ACCOUNT' and r.RVL = p_unit)
-                or exists (select 1 from dbo.Object_Msk m
-                            where m.MasterID = 'LIST' and m.CodeID = t.RowGuid and m.MskID = p_unit)))
+language plpgsql stable parallel safe as $$
+begin
+    return (select p_unit is not null and exists (
+                select 1 from dbo.Object t
+                 where t.ClassID = 'ACCOUNTTEMA' and t.Code = p_tema::citext
+                   and (exists (select 1 from dbo.VarRvl r
+                                 where r.MasterID = t.RowGuid and r.FieldName = 'ACCOUNT' and r.RVL = p_unit)
+                        or exists (select 1 from dbo.Object_Msk m
+                                    where m.MasterID = 'LIST' and m.CodeID = t.RowGuid and m.MskID = p_unit))));
+end
 $$;
 
 -- Goods accounts keep their balances per price.
 create function dbo.acc_keyed(p_unit uuid) returns boolean
-language sql stable parallel safe as $$
-    select dbo.acc_in_tema('A_41', p_unit) or dbo.acc_in_tema('A_45', p_unit)
+language plpgsql stable parallel safe as $$
+begin
+    return (select dbo.acc_in_tema('A_41', p_unit) or dbo.acc_in_tema('A_45', p_unit));
+end
 $$;
 
 -- The cell price of a posting or balance row on that kind of account.
@@ -75,13 +88,15 @@ $$;
 -- The account that keeps a goods item on a stock: the goods' own, its group's, the stock's, else the
 -- goods theme's.
 create function dbo.acc_stock_account(p_stock uuid, p_goods uuid) returns uuid
-language sql stable parallel safe as $$
-    select coalesce(
-        (select RVL from dbo.VarRvl where MasterID = p_goods and FieldName = 'ACCOUNT'),
-        (select r.RVL from dbo.VarRvl g join dbo.VarRvl r on r.MasterID = g.RVL and r.FieldName = 'ACCOUNT'
-          where g.MasterID = p_goods and g.FieldName = 'GROUP'),
-        (select RVL from dbo.VarRvl where MasterID = p_stock and FieldName = 'ACCOUNT'),
-        dbo.acc_tema('A_41'))
+language plpgsql stable parallel safe as $$
+begin
+    return (select coalesce(
+                (select RVL from dbo.VarRvl where MasterID = p_goods and FieldName = 'ACCOUNT'),
+                (select r.RVL from dbo.VarRvl g join dbo.VarRvl r on r.MasterID = g.RVL and r.FieldName = 'ACCOUNT'
+                  where g.MasterID = p_goods and g.FieldName = 'GROUP'),
+                (select RVL from dbo.VarRvl where MasterID = p_stock and FieldName = 'ACCOUNT'),
+                dbo.acc_tema('A_41')));
+end
 $$;
 
 -- Rate of a currency at a date (base units per unit): the latest one set on or before it; 1 for the base

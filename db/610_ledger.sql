@@ -46,11 +46,13 @@ create trigger unact_a_lock before insert or update or delete on dbo.UnAct
 
 -- The code shown for an analytic or account id: an object's code, a batch's code, a document's number.
 create function dbo.acc_code(p_id uuid) returns citext
-language sql stable parallel safe as $$
-    select coalesce((select Code from dbo.Object where RowGuid = p_id),
-                    (select Code from dbo.Aso where Rowguid = p_id),
-                    (select DocNum::text::citext from dbo.DocHeader where Rowguid = p_id),
-                    (select DocNum::text::citext from dbo.Doc01 where Rowguid = p_id))
+language plpgsql stable parallel safe as $$
+begin
+    return (select coalesce((select Code from dbo.Object where RowGuid = p_id),
+                            (select Code from dbo.Aso where Rowguid = p_id),
+                            (select DocNum::text::citext from dbo.DocHeader where Rowguid = p_id),
+                            (select DocNum::text::citext from dbo.Doc01 where Rowguid = p_id)));
+end
 $$;
 
 -- Refuses posting rows that name no account of the chart, single rows outside opening balances and

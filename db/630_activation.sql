@@ -4,15 +4,19 @@
 
 -- The setting switch of the settings object (a row means on).
 create function dbo.acc_setting(p_name text) returns boolean
-language sql stable parallel safe as $$
-    select exists (select 1 from dbo.Object o join dbo.VarLvl l on l.MasterID = o.RowGuid
-                    where o.ClassID = 'SETTINGS' and o.Code = '0' and l.FieldName = p_name::citext and l.LVL)
+language plpgsql stable parallel safe as $$
+begin
+    return (select exists (select 1 from dbo.Object o join dbo.VarLvl l on l.MasterID = o.RowGuid
+                            where o.ClassID = 'SETTINGS' and o.Code = '0' and l.FieldName = p_name::citext and l.LVL));
+end
 $$;
 
 -- A reason's (payment reason's) debit or credit account.
 create function dbo.acc_reason(p_reason uuid, p_side text) returns uuid
-language sql stable parallel safe as $$
-    select RVL from dbo.VarRvl where MasterID = p_reason and FieldName = p_side::citext
+language plpgsql stable parallel safe as $$
+begin
+    return (select RVL from dbo.VarRvl where MasterID = p_reason and FieldName = p_side::citext);
+end
 $$;
 
 -- A theme's account, or a refusal naming the theme.
@@ -202,7 +206,7 @@ begin
          where t = any (issue_types)
     ), cost as (
         -- What leaves the goods cells: per batch at its cost, else per FIFO cell.
-        select g.*, coalesce(g.batch_price, 0) as cp, g.q as cq from g where g.batch is not null
+        select g.*, coalesce(g.batch_price, 0) as cp, g.q as cq from g where t = any (issue_types) and g.batch is not null
         union all
         select g.*, f.cell_price, f.qty from g join fifo f on f.row_id = g.row_id
     ), ret as (
@@ -214,6 +218,7 @@ begin
                       order by s.Date_Up desc, s.Price desc limit 1),
                     g.row_price) as cp
           from g
+         where t in (311, 313, 335)
     ), rel as (
         select coalesce((select w.DocID from dbo.Wendrix w where w.MasterID = p_id and w.DocID is not null
                           order by w.DocDate, w.RowGuid limit 1), p_id) as sale
