@@ -267,12 +267,14 @@ language sql stable as $$
 $$;
 
 -- The trial balance of a month in one pass over its balance rows: per account opening, turnover and
--- closing in the accounts' own currency (p_valute 0) or converted, and the goods-card flag.
+-- closing in the accounts' own currency (p_valute 0) or converted, and the goods-card flag. Planned once
+-- per session: the month is its only variable.
 create function dbo.TrialBalance(p_month date, p_valute integer default 0)
 returns table (UnitID uuid, Unit citext, TypeAccount text, Pul_D_S numeric, Pul_C_S numeric, Pul_D_A numeric,
                Pul_C_A numeric, Pul_D_E numeric, Pul_C_E numeric, Flg boolean)
 language plpgsql stable
-set jit = off as $$
+set jit = off
+set plan_cache_mode = force_generic_plan as $$
 declare
     h date;
 begin
@@ -283,7 +285,7 @@ begin
     end if;
     select LastMonth into h from dbo.SaldoHorizon;
     return query
-    with rows as (
+    with rows as materialized (
         select s.UnitID as acct, max(s.Unit) as code,
                sum(case when p_month > h then s.Pul_D_E else s.Pul_D_S end) as ds,
                sum(case when p_month > h then s.Pul_C_E else s.Pul_C_S end) as cs,
@@ -294,17 +296,27 @@ begin
           from dbo.UnSaldo s
          where s.Date_Up = least(p_month, h)
          group by s.UnitID
-    ), acc as (
-        select r.*, dbo.acc_type(r.acct) as typ, dbo.acc_keyed(r.acct) as keyed, dbo.acc_valute(r.acct) as val
+    ), keyed as (
+        -- The goods accounts, whose cells are kept per price (themes A_41 and A_45, their accounts and lists).
+        select r.RVL as id
+          from dbo.Object t join dbo.VarRvl r on r.MasterID = t.RowGuid and r.FieldName = 'ACCOUNT'
+         where t.ClassID = 'ACCOUNTTEMA' and t.Code in ('A_41', 'A_45')
+        union
+        select m.MskID
+          from dbo.Object t join dbo.Object_Msk m on m.MasterID = 'LIST' and m.CodeID = t.RowGuid
+         where t.ClassID = 'ACCOUNTTEMA' and t.Code in ('A_41', 'A_45')
+    ), acc as materialized (
+        select r.*, ty.MVL as typ, r.acct in (select id from keyed) as keyed,
+               case when p_valute = 0 then 1::numeric
+                    else dbo.GetRate(coalesce(v.IVL, 0), p_month)::numeric / dbo.GetRate(p_valute, p_month)::numeric
+               end as rate
           from rows r
+          left join dbo.VarMvl ty on ty.MasterID = r.acct and ty.FieldName = 'TYPEACCOUNT'
+          left join dbo.VarIvl v on v.MasterID = r.acct and v.FieldName = 'VALUTE'
     )
     select a.acct, a.code, a.typ,
-           dbo.GetCur(case when p_valute = 0 then 0 else a.val end, a.ds, p_valute, p_month),
-           dbo.GetCur(case when p_valute = 0 then 0 else a.val end, a.cs, p_valute, p_month),
-           dbo.GetCur(case when p_valute = 0 then 0 else a.val end, a.da, p_valute, p_month),
-           dbo.GetCur(case when p_valute = 0 then 0 else a.val end, a.ca, p_valute, p_month),
-           dbo.GetCur(case when p_valute = 0 then 0 else a.val end, a.de, p_valute, p_month),
-           dbo.GetCur(case when p_valute = 0 then 0 else a.val end, a.ce, p_valute, p_month),
+           round(a.ds * a.rate, 4), round(a.cs * a.rate, 4), round(a.da * a.rate, 4), round(a.ca * a.rate, 4),
+           round(a.de * a.rate, 4), round(a.ce * a.rate, 4),
            coalesce(a.typ, '') <> '4' and a.keyed and a.card <> a.de - a.ce
       from acc a
      order by a.code;
