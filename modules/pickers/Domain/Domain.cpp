@@ -2,11 +2,13 @@
 // modally, reads the choice and frees the form.
 #include "DomainArgs.h"
 #include "U_MainForm.h"
+#include "U_MskForm.h"
 
 #include "platform/Modal.h"
 #include "platform/TextBuffer.h"
 #include "platform/db/Dataset.h"
 #include "runtime/ModuleExport.h"
+#include "runtime/ZelmLibDialogs.h"
 
 #include <QStringList>
 #include <memory>
@@ -53,7 +55,65 @@ void pick(TextBuffer* Result, db::Dataset* DS, const Variant& DomainName, const 
     writeText(Result, chosen.isNull() ? QString() : chosen.toString());
 }
 
+std::unique_ptr<TMskForm> mskForm(db::Dataset* DS, const Variant& DomainName, VarSrm* Srm) {
+    if (!DS || !DS->connection())
+        return nullptr;
+    auto form = std::make_unique<TMskForm>(*DS->connection());
+    const DomainNameParts name = splitDomainName(DomainName);
+    form->DS = DS;
+    form->Srm = Srm;
+    form->DomainName = Variant(name.classCode);
+    form->Title = name.title;
+    form->loadLanguage();
+    return form;
+}
+
+// The ticked values after OK; none after any other close.
+QStringList ticked(db::Dataset* DS, const Variant& DomainName, VarSrm* Srm, bool ids) {
+    auto form = mskForm(DS, DomainName, Srm);
+    if (!form || runModal(form.get()) != TMskForm::mrOk)
+        return {};
+    return form->tickedValues(ids);
+}
+
+// The codes joined by commas that fit the 255-byte answer, whole codes only; the user is told when some
+// did not fit rather than losing them without a word.
+QString fittingCodes(const QStringList& codes) {
+    QString text;
+    for (const QString& code : codes) {
+        const QString next = text.isEmpty() ? code : text + u',' + code;
+        if (next.toUtf8().size() > qsizetype(TextBuffer::capacity)) {
+            ShowInfo(QStringLiteral("Выбрано кодов: %1, в ответ поместились первые %2")
+                         .arg(codes.size())
+                         .arg(text.isEmpty() ? 0 : text.count(u',') + 1));
+            break;
+        }
+        text = next;
+    }
+    return text;
+}
+
 } // namespace
+
+ZELM_EXPORT void DomainList(TextBuffer* Result, db::Dataset* DS, Variant DomainName, VarSrm* Srm) {
+    writeText(Result, QString());
+    writeText(Result, fittingCodes(ticked(DS, DomainName, Srm, false)));
+}
+
+// The caller's own list, its whole text replaced: one line per ticked value, none when cancelled.
+ZELM_EXPORT QStringList* DomainListeX(db::Dataset* DS, Variant DomainName, QStringList* List, VarSrm* Srm) {
+    const QStringList values = ticked(DS, DomainName, Srm, false);
+    if (List)
+        *List = values;
+    return List;
+}
+
+ZELM_EXPORT QStringList* DomainListID(db::Dataset* DS, Variant DomainName, QStringList* List, VarSrm* Srm) {
+    const QStringList values = ticked(DS, DomainName, Srm, true);
+    if (List)
+        *List = values;
+    return List;
+}
 
 ZELM_EXPORT void DomainCode(TextBuffer* Result, db::Dataset* DS, Variant DomainName, Variant Flg,
                             Variant SqlStr, Variant FindCode, Variant isEdit, VarSrm* Srm) {
