@@ -478,7 +478,8 @@ set jit = off as $$
     select * from dbo.saldo_build(null)
 $$;
 
--- Rebuilds every balance from month p_from to the horizon.
+-- Rebuilds every balance from month p_from to the horizon. Only rows that differ from the recomputation
+-- are written, so on a sound ledger the rebuild reads and changes nothing.
 create function dbo.Saldo_Rebuild(p_from date) returns void
 language plpgsql
 set jit = off as $$
@@ -489,11 +490,44 @@ begin
     end if;
     perform dbo.ledger_lock();
     perform dbo.Saldo_Extend((select max(Date_Up) from dbo.UnAct));
-    delete from dbo.UnSaldo where Date_Up >= p_from;
+    -- New, vanished and changed rows have disjoint keys, so the three writes never meet.
+    with n as materialized (
+        select * from dbo.saldo_build(p_from)
+    ), o as materialized (
+        select * from dbo.UnSaldo where Date_Up >= p_from
+    ), j as materialized (
+        select o.Ord, o.Ord is null as fresh, n.UnitID is null as gone,
+               (o.Pul_D_S, o.Pul_C_S, o.Pul_D_A, o.Pul_C_A, o.Pul_D_E, o.Pul_C_E, o.San_D_S, o.San_D_A, o.San_C_A,
+                o.San_D_E, o.CONTRAGENTID)
+               is distinct from
+               (n.Pul_D_S, n.Pul_C_S, n.Pul_D_A, n.Pul_C_A, n.Pul_D_E, n.Pul_C_E, n.San_D_S, n.San_D_A, n.San_C_A,
+                n.San_D_E, n.CONTRAGENTID) as changed,
+               n.*
+          from o
+          full join n
+            on n.Date_Up = o.Date_Up and n.UnitID = o.UnitID
+           and coalesce(n.Un_1_ID, '00000000-0000-0000-0000-000000000000') = coalesce(o.Un_1_ID, '00000000-0000-0000-0000-000000000000')
+           and coalesce(n.Un_2_ID, '00000000-0000-0000-0000-000000000000') = coalesce(o.Un_2_ID, '00000000-0000-0000-0000-000000000000')
+           and coalesce(n.Un_3_ID, '00000000-0000-0000-0000-000000000000') = coalesce(o.Un_3_ID, '00000000-0000-0000-0000-000000000000')
+           and n.Price = o.Price
+    ), changed as (
+        update dbo.UnSaldo u
+           set Pul_D_S = j.Pul_D_S, Pul_C_S = j.Pul_C_S, Pul_D_A = j.Pul_D_A, Pul_C_A = j.Pul_C_A,
+               Pul_D_E = j.Pul_D_E, Pul_C_E = j.Pul_C_E, San_D_S = j.San_D_S, San_D_A = j.San_D_A,
+               San_C_A = j.San_C_A, San_D_E = j.San_D_E, CONTRAGENTID = j.CONTRAGENTID
+          from j
+         where u.Ord = j.Ord and j.changed and not j.fresh and not j.gone
+    ), gone as (
+        delete from dbo.UnSaldo u using j where u.Ord = j.Ord and j.gone
+    )
     insert into dbo.UnSaldo (Date_Up, UnitID, Unit, Un_1_ID, Un_1, Un_2_ID, Un_2, Un_3_ID, Un_3, Price,
                              Pul_D_S, Pul_C_S, Pul_D_A, Pul_C_A, Pul_D_E, Pul_C_E,
                              San_D_S, San_D_A, San_C_A, San_D_E, CONTRAGENTID)
-    select * from dbo.saldo_build(p_from);
+    select j.Date_Up, j.UnitID, j.Unit, j.Un_1_ID, j.Un_1, j.Un_2_ID, j.Un_2, j.Un_3_ID, j.Un_3, j.Price,
+           j.Pul_D_S, j.Pul_C_S, j.Pul_D_A, j.Pul_C_A, j.Pul_D_E, j.Pul_C_E,
+           j.San_D_S, j.San_D_A, j.San_C_A, j.San_D_E, j.CONTRAGENTID
+      from j
+     where j.fresh;
 end
 $$;
 

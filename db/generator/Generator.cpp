@@ -354,14 +354,16 @@ bool generate(PGconn* conn, const Options& o, Result* result, std::string* error
     // Every document is paid within a few days, a third of the sales in two instalments; what falls after the
     // last month stays open.
     for (size_t i = 1; i < goodsDocs; ++i) {
-        const Document& d = docs[i];
-        const int parts = d.type == 330 && rnd.chance(33) ? 2 : 1;
-        int64_t left = d.sum;
-        Day when = d.date;
+        // Copies: appending payments moves the documents.
+        const int type = docs[i].type;
+        const size_t party = docs[i].party;
+        const int parts = type == 330 && rnd.chance(33) ? 2 : 1;
+        int64_t left = docs[i].sum;
+        Day when = docs[i].date;
         for (int part = parts; part > 0; --part) {
             when = addDays(when, int(rnd.range(0, 12)));
-            Document p{rnd.uuid(), d.type == 310 ? 23 : 13, when};
-            p.party = d.party;
+            Document p{rnd.uuid(), type == 310 ? 23 : 13, when};
+            p.party = party;
             p.paid = i;
             p.sum = part == 1 ? left : left / 2;
             left -= p.sum;
