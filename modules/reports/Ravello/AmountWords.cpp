@@ -90,7 +90,7 @@ QString fullForm(int lng, const Amount& amount) {
 } // namespace
 
 QString NumToStr(int lng, const QString& value) {
-    static const QRegularExpression number(QStringLiteral("^\\s*([-+]?)(\\d*)(?:[.,](\\d*))?\\s*$"));
+    static const QRegularExpression number(QStringLiteral("^\\s*([-+]?)([0-9]*)(?:[.,]([0-9]*))?\\s*$"));
     const auto match = number.match(value);
     if (!match.hasMatch() || (match.capturedLength(2) == 0 && match.capturedLength(3) == 0))
         throw std::invalid_argument(QStringLiteral("Не число: «%1»").arg(value).toStdString());

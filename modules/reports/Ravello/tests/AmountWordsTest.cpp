@@ -126,7 +126,7 @@ TEST(NumToStr, Turkmen) {
 }
 
 TEST(NumToStr, TextThatIsNoNumber) {
-    for (const char* text : {"", "abc", "1e3", "12 000", "1.2.3", "-"})
+    for (const char* text : {"", "abc", "1e3", "12 000", "1.2.3", "-", "١٢"})
         EXPECT_THROW(NumToStr(kRussian, QString::fromUtf8(text)), std::invalid_argument) << text;
 }
 
