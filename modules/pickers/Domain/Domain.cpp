@@ -2,6 +2,7 @@
 // modally, reads the choice and frees the form.
 #include "DomainArgs.h"
 #include "U_MainForm.h"
+#include "U_MskDomain.h"
 #include "U_MskForm.h"
 
 #include "platform/Modal.h"
@@ -94,6 +95,31 @@ QString fittingCodes(const QStringList& codes) {
 }
 
 } // namespace
+
+ZELM_EXPORT void DomainMsk(TextBuffer* Result, db::Dataset* DS, Variant DomainName, Variant MasterID,
+                           Variant MskClassID, VarSrm* Srm) {
+    writeText(Result, QString());
+    if (!DS || !DS->connection())
+        return;
+    TMskDomain form(*DS->connection());
+    const DomainNameParts name = splitDomainName(DomainName);
+    QString mask = MskClassID.isNull() || MskClassID.isEmpty() ? QString() : MskClassID.toString();
+    int fontSize = 0;
+    if (mask.size() >= 3 && mask[0] == u'*' && mask[1].isDigit() && mask[2].isDigit()) {
+        fontSize = mask.mid(1, 2).toInt();
+        mask = mask.mid(3);
+    }
+    form.DS = DS;
+    form.Srm = Srm;
+    form.DomainName = name.classCode;
+    form.Title = name.title;
+    form.MasterID = MasterID;
+    form.MskClassID = mask.trimmed().contains(u' ') ? mask : mask.trimmed();
+    form.FontSize = fontSize;
+    form.loadLanguage();
+    runModal(&form);
+    writeText(Result, form.chosenCode());
+}
 
 ZELM_EXPORT void DomainList(TextBuffer* Result, db::Dataset* DS, Variant DomainName, VarSrm* Srm) {
     writeText(Result, QString());
