@@ -84,7 +84,7 @@ begin
                Un_2_ID = n.Cor_2_ID, Un_3 = n.Cor_3, Un_3_ID = n.Cor_3_ID,
                Cor = n.Unit, CorID = n.UnitID, Cor_1 = n.Un_1, Cor_1_ID = n.Un_1_ID, Cor_2 = n.Un_2,
                Cor_2_ID = n.Un_2_ID, Cor_3 = n.Un_3, Cor_3_ID = n.Un_3_ID,
-               Pul_D_A = n.Pul_C_A, Pul_C_A = n.Pul_D_A, San_D_A = n.San_C_A, San_C_A = n.San_D_A,
+               Pul_D_A = n.Pul_C_A, Pul_C_A = n.Pul_D_A,
                Origin = n.Origin, SourceID = n.SourceID, RowID = n.RowID, VDCID = n.VDCID, Vdc = n.Vdc,
                TypeDoc = n.TypeDoc, TypeAction = n.TypeAction, DocNum = n.DocNum, DocDate = n.DocDate,
                Date_Up = n.Date_Up, UnitAction = n.UnitAction, UnitActionID = n.UnitActionID, Price = n.Price,
@@ -96,14 +96,14 @@ begin
            and not exists (select 1 from new_rows m where m.Ord = p.Ord)
            and (p.Unit, p.UnitID, p.Un_1, p.Un_1_ID, p.Un_2, p.Un_2_ID, p.Un_3, p.Un_3_ID,
                 p.Cor, p.CorID, p.Cor_1, p.Cor_1_ID, p.Cor_2, p.Cor_2_ID, p.Cor_3, p.Cor_3_ID,
-                p.Pul_D_A, p.Pul_C_A, p.San_D_A, p.San_C_A, p.Origin, p.SourceID, p.RowID, p.VDCID, p.Vdc,
+                p.Pul_D_A, p.Pul_C_A, p.Origin, p.SourceID, p.RowID, p.VDCID, p.Vdc,
                 p.TypeDoc, p.TypeAction, p.DocNum, p.DocDate, p.UnitAction, p.UnitActionID, p.Price,
                 p.Price_1, p.Prc, p.TypePay, p.TypeMoney, p.Valute, p.Curs, p.BarCode, p.DateAction, p.QivID,
                 p.ChzID, p.BaseName)
                is distinct from
                (n.Cor, n.CorID, n.Cor_1, n.Cor_1_ID, n.Cor_2, n.Cor_2_ID, n.Cor_3, n.Cor_3_ID,
                 n.Unit, n.UnitID, n.Un_1, n.Un_1_ID, n.Un_2, n.Un_2_ID, n.Un_3, n.Un_3_ID,
-                n.Pul_C_A, n.Pul_D_A, n.San_C_A, n.San_D_A, n.Origin, n.SourceID, n.RowID, n.VDCID, n.Vdc,
+                n.Pul_C_A, n.Pul_D_A, n.Origin, n.SourceID, n.RowID, n.VDCID, n.Vdc,
                 n.TypeDoc, n.TypeAction, n.DocNum, n.DocDate, n.UnitAction, n.UnitActionID, n.Price,
                 n.Price_1, n.Prc, n.TypePay, n.TypeMoney, n.Valute, n.Curs, n.BarCode, n.DateAction, n.QivID,
                 n.ChzID, n.BaseName);
@@ -142,7 +142,6 @@ begin
             or p.Cor_1_ID is distinct from t.Un_1_ID or p.Cor_2_ID is distinct from t.Un_2_ID
             or p.Cor_3_ID is distinct from t.Un_3_ID
             or p.Pul_D_A <> t.Pul_C_A or p.Pul_C_A <> t.Pul_D_A
-            or p.San_D_A <> t.San_C_A or p.San_C_A <> t.San_D_A
             or p.DocDate <> t.DocDate or p.SourceID is distinct from t.SourceID
             or p.Origin <> t.Origin or coalesce(p.Valute, 0) <> coalesce(t.Valute, 0)
             or p.Curs is distinct from t.Curs or p.Price is distinct from t.Price)
@@ -288,8 +287,8 @@ begin
         -- Every month of every cell, with the month's turnover where it has one (no join: the turnovers
         -- are added to the cell's months and summed).
         select x.unit, x.an1, x.an2, x.an3, x.price, x.m, max(x.net0) as net0, max(x.q0) as q0,
-               bool_or(x.keyed) as keyed, max(x.typ) as typ, max(x.unit_code) as unit_code, max(x.un_1) as un_1,
-               max(x.un_2) as un_2, max(x.un_3) as un_3, (array_agg(x.hux) filter (where x.hux is not null))[1] as hux,
+               bool_or(x.keyed) as keyed, max(x.typ) as typ, max(x.unit_code::text) as unit_code,
+               max(x.un_1::text) as un_1, max(x.un_2::text) as un_2, max(x.un_3::text) as un_3, (array_agg(x.hux) filter (where x.hux is not null))[1] as hux,
                sum(x.d) as d, sum(x.cr) as cr, sum(x.qd) as qd, sum(x.qc) as qc
           from (select op.unit, op.an1, op.an2, op.an3, op.price, g.m::date as m, op.net0, op.q0, op.keyed, op.typ,
                        op.unit_code, op.un_1, op.un_2, op.un_3, op.hux, 0 as d, 0 as cr, 0 as qd, 0 as qc
@@ -415,7 +414,7 @@ set jit = off as $$
                sum(dbo.PulCur(u.Valute, u.Curs, u.Pul_D_A, acc.val, u.DocDate)) as d,
                sum(dbo.PulCur(u.Valute, u.Curs, u.Pul_C_A, acc.val, u.DocDate)) as cr,
                sum(u.San_D_A) as qd, sum(u.San_C_A) as qc,
-               max(u.Unit) as ucode, max(u.Un_1) as c1, max(u.Un_2) as c2, max(u.Un_3) as c3
+               max(u.Unit::text) as ucode, max(u.Un_1::text) as c1, max(u.Un_2::text) as c2, max(u.Un_3::text) as c3
           from dbo.UnAct u join acc on acc.acct = u.UnitID
          where p_from is null or u.Date_Up >= p_from
          group by 1, 2, 3, 4, 5, 6
@@ -428,8 +427,8 @@ set jit = off as $$
         select coalesce(o.acct, m.acct) as acct, coalesce(o.an1, m.an1) as an1, coalesce(o.an2, m.an2) as an2,
                coalesce(o.an3, m.an3) as an3, coalesce(o.cp, m.cp) as cp,
                coalesce(p_from, m.f) as f, coalesce(o.net0, 0) as net0, coalesce(o.q0, 0) as q0,
-               coalesce(m.ucode, o.Unit) as ucode, coalesce(m.c1, o.Un_1) as c1,
-               coalesce(m.c2, o.Un_2) as c2, coalesce(m.c3, o.Un_3) as c3
+               coalesce(m.ucode, o.Unit::text) as ucode, coalesce(m.c1, o.Un_1::text) as c1,
+               coalesce(m.c2, o.Un_2::text) as c2, coalesce(m.c3, o.Un_3::text) as c3
           from z cross join op o
           full join (select acct, an1, an2, an3, cp, min(m) as f, max(ucode) as ucode,
                             max(c1) as c1, max(c2) as c2, max(c3) as c3
@@ -459,7 +458,7 @@ set jit = off as $$
         window w as (partition by acct, an1, an2, an3, cp order by m
                      rows between unbounded preceding and 1 preceding)
     )
-    select m, acct, ucode, an1, c1, an2, c2, an3, c3, cp,
+    select m, acct, ucode::citext, an1, c1::citext, an2, c2::citext, an3, c3::citext, cp,
            dbo.acc_split_d(net_s, typ, keyed), dbo.acc_split_c(net_s, typ, keyed), d, cr,
            dbo.acc_split_d(net_s + d - cr, typ, keyed), dbo.acc_split_c(net_s + d - cr, typ, keyed),
            q_s, qd, qc, q_s + qd - qc, (select a.HuxID from dbo.Aso a where a.Rowguid = an3)
@@ -614,7 +613,8 @@ create type dbo.post_entry as (
 );
 
 -- Writes a set of entries of one source as mirror pairs in one statement; returns the Ord of the last
--- debit row written.
+-- debit row written. The quantity stays on the goods side when only one side keeps goods (a settlement or
+-- a revenue cell has no stock of its own and would otherwise never close).
 create function dbo.post_entries(p_source uuid, p_vdc uuid, p_typedoc integer, p_docnum integer,
                                  p_docdate timestamp, p_valute integer, p_curs double precision,
                                  p_origin smallint, p_typepay integer, p_entries dbo.post_entry[])
@@ -652,6 +652,9 @@ begin
          where v.id is not null
     ), codes as (
         select ids.id, dbo.acc_code(ids.id) as code from ids
+    ), goods as materialized (
+        select u.id, dbo.acc_keyed(u.id) as keyed
+          from (select DrUnit as id from e union select CrUnit from e) u
     ), k as (
         select (select Code from dbo.Object where RowGuid = p_vdc)::text as vdc
     )
@@ -667,7 +670,8 @@ begin
            case when s.side = 1 then c3.code else d3.code end, case when s.side = 1 then e.CrAn3 else e.DrAn3 end,
            ua.code, e.UnitActionID,
            case when s.side = 1 then e.Pul else 0 end, case when s.side = 2 then e.Pul else 0 end,
-           case when s.side = 1 then e.San else 0 end, case when s.side = 2 then e.San else 0 end,
+           case when s.side = 1 and (gd.keyed or not gc.keyed) then e.San else 0 end,
+           case when s.side = 2 and (gc.keyed or not gd.keyed) then e.San else 0 end,
            e.Price, p_typepay, coalesce(p_valute, 0), p_curs, e.QivID, e.ChzID
       from e
      cross join (values (1::smallint), (2::smallint)) s(side)
@@ -681,6 +685,8 @@ begin
       left join codes c2 on c2.id = e.CrAn2
       left join codes c3 on c3.id = e.CrAn3
       left join codes ua on ua.id = e.UnitActionID
+      join goods gd on gd.id = e.DrUnit
+      join goods gc on gc.id = e.CrUnit
     returning Ord, Side)
     select max(Ord) filter (where Side = 1) into v_ord from ins;
     return v_ord;

@@ -286,7 +286,7 @@ begin
     select LastMonth into h from dbo.SaldoHorizon;
     return query
     with rows as materialized (
-        select s.UnitID as acct, max(s.Unit) as code,
+        select s.UnitID as acct,
                sum(case when p_month > h then s.Pul_D_E else s.Pul_D_S end) as ds,
                sum(case when p_month > h then s.Pul_C_E else s.Pul_C_S end) as cs,
                sum(case when p_month > h then 0 else s.Pul_D_A end) as da,
@@ -306,7 +306,8 @@ begin
           from dbo.Object t join dbo.Object_Msk m on m.MasterID = 'LIST' and m.CodeID = t.RowGuid
          where t.ClassID = 'ACCOUNTTEMA' and t.Code in ('A_41', 'A_45')
     ), acc as materialized (
-        select r.*, ty.MVL as typ, r.acct in (select id from keyed) as keyed,
+        select r.*, (select o.Code from dbo.Object o where o.RowGuid = r.acct) as code, ty.MVL as typ,
+               r.acct in (select id from keyed) as keyed,
                case when p_valute = 0 then 1::numeric
                     else dbo.GetRate(coalesce(v.IVL, 0), p_month)::numeric / dbo.GetRate(p_valute, p_month)::numeric
                end as rate

@@ -12,10 +12,10 @@ set jit = off as $$
     select 'mirror', format('entry %s', d.EntryID)
       from dbo.UnAct d join dbo.UnAct c on c.EntryID = d.EntryID and c.Side = 2
      where d.Side = 1
-       and ((d.UnitID, d.Un_1_ID, d.Un_2_ID, d.Un_3_ID, d.CorID, d.Cor_1_ID, d.Cor_2_ID, d.Cor_3_ID, d.Pul_D_A, d.San_D_A,
+       and ((d.UnitID, d.Un_1_ID, d.Un_2_ID, d.Un_3_ID, d.CorID, d.Cor_1_ID, d.Cor_2_ID, d.Cor_3_ID, d.Pul_D_A,
              d.SourceID, d.RowID, d.TypeDoc, d.DocNum, d.DocDate, d.Valute, d.Curs, d.Price, d.Origin, d.QivID)
             is distinct from
-            (c.CorID, c.Cor_1_ID, c.Cor_2_ID, c.Cor_3_ID, c.UnitID, c.Un_1_ID, c.Un_2_ID, c.Un_3_ID, c.Pul_C_A, c.San_C_A,
+            (c.CorID, c.Cor_1_ID, c.Cor_2_ID, c.Cor_3_ID, c.UnitID, c.Un_1_ID, c.Un_2_ID, c.Un_3_ID, c.Pul_C_A,
              c.SourceID, c.RowID, c.TypeDoc, c.DocNum, c.DocDate, c.Valute, c.Curs, c.Price, c.Origin, c.QivID))
     -- Documents: what activation wrote balances and belongs to an active document.
     union all

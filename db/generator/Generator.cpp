@@ -504,8 +504,10 @@ bool generate(PGconn* conn, const Options& o, Result* result, std::string* error
         std::string code, id;
         Field c1{}, a1{}, c2{}, a2{};
     };
+    // The quantity stays on the goods side, as the activation writes it.
     auto entry = [&](const Document& d, const Field& row, const Cell& dr, const Cell& cr, int64_t amount,
                      int64_t qty, const Field& price) {
+        const bool drGoods = dr.code == "41", crGoods = cr.code == "41";
         Posting p;
         p.entry = rnd.uuid();
         p.doc = &d;
@@ -516,12 +518,12 @@ bool generate(PGconn* conn, const Options& o, Result* result, std::string* error
         p.un2 = dr.a2;
         p.corCode = cr.code, p.cor = cr.id, p.cor1Code = cr.c1, p.cor1 = cr.a1, p.cor2Code = cr.c2,
         p.cor2 = cr.a2;
-        p.debit = amount, p.qtyDebit = qty;
+        p.debit = amount, p.qtyDebit = drGoods || !crGoods ? qty : 0;
         write(p);
         p.side = 2;
         std::swap(p.unitCode, p.corCode), std::swap(p.unit, p.cor), std::swap(p.un1Code, p.cor1Code);
         std::swap(p.un1, p.cor1), std::swap(p.un2Code, p.cor2Code), std::swap(p.un2, p.cor2);
-        p.debit = 0, p.qtyDebit = 0, p.credit = amount, p.qtyCredit = qty;
+        p.debit = 0, p.qtyDebit = 0, p.credit = amount, p.qtyCredit = crGoods || !drGoods ? qty : 0;
         write(p);
     };
     auto single = [&](const Document& d, const Cell& cell, int64_t debit, int64_t credit, int64_t qty,
