@@ -48,6 +48,9 @@ TEST_F(AccountingTest, BalancesOfTheFixtureAreTheHandComputedOnes) {
     EXPECT_EQ(value("select San_D_E::int from dbo.UnSaldo where Date_Up = '2024-02-01' and Unit = '41' and "
                     "Price = 30"),
               "6");
+    // Quantities stay on the goods cells: settlement and sales cells close when their money does.
+    EXPECT_EQ(count("select count(*) from dbo.UnSaldo where Unit <> '41' and (San_D_A <> 0 or San_C_A <> 0)"),
+              0);
 }
 
 // Each invariant is a query that lists what breaks it; the fixture breaks none.
