@@ -651,7 +651,8 @@ begin
                                             (e.CrAn2), (e.CrAn3), (e.UnitActionID)) v(id)
          where v.id is not null
     ), codes as (
-        select ids.id, dbo.acc_code(ids.id) as code from ids
+        select ids.id, coalesce(o.Code, dbo.acc_code(ids.id)) as code
+          from ids left join dbo.Object o on o.RowGuid = ids.id
     ), goods as materialized (
         select u.id, dbo.acc_keyed(u.id) as keyed
           from (select DrUnit as id from e union select CrUnit from e) u

@@ -41,8 +41,14 @@ $$;
 create function dbo.doc_issue_cells(p_doc uuid, p_date timestamp, p_row uuid[], p_ord integer[],
                                     p_acct uuid[], p_stock uuid[], p_goods uuid[], p_q numeric[])
 returns table (row_id uuid, cell_price numeric, qty numeric)
-language sql stable
+language plpgsql stable
 set jit = off as $$
+#variable_conflict use_column
+begin
+    if p_row is null then
+        return;
+    end if;
+    return query
     with h as (
         select LastMonth as h, date_trunc('month', p_date)::date as m from dbo.SaldoHorizon
     ), iss as (
@@ -97,7 +103,8 @@ set jit = off as $$
       from dem d
       left join tot t on t.acct = d.acct and t.stock = d.stock and t.goods = d.goods
       left join anycell ac on ac.acct = d.acct and ac.stock = d.stock and ac.goods = d.goods
-     where d.q <= 0 or d.b > coalesce(t.total, 0)
+     where d.q <= 0 or d.b > coalesce(t.total, 0);
+end
 $$;
 
 -- The entries of a goods or trade document (DocHeader) by the posting rules of its type.
@@ -114,6 +121,7 @@ declare
     out dbo.post_entry[];
     issue_types constant integer[] := array[317, 318, 323, 324, 330, 331, 332, 333, 334];
     v_batches boolean := dbo.acc_setting('ISSERIES');
+    a41 uuid := dbo.acc_tema('A_41');
 begin
     select * into h from dbo.DocHeader where Rowguid = p_id;
     t := h.TypeDoc;
@@ -193,10 +201,15 @@ begin
           left join dbo.Aso b on b.Rowguid = a.Cor_3_ID
          where a.MasterID = p_id
     ), g as (
-        -- The goods cell of each row at its stock (the receiving stock of a transfer is apart).
-        select r.*, coalesce(r.row_acct, dbo.acc_stock_account(r.stock, r.goods)) as acct,
+        -- The goods cell of each row at its stock: the row's account, else the goods', its group's, the
+        -- stock's, else the goods theme's (the receiving stock of a transfer is apart).
+        select r.*, coalesce(r.row_acct, ga.RVL, gg.RVL, sa.RVL, a41) as acct,
                case when t in (317, 324) then h.ContragentID end as stock_to
           from r
+          left join dbo.VarRvl ga on ga.MasterID = r.goods and ga.FieldName = 'ACCOUNT'
+          left join dbo.VarRvl gr on gr.MasterID = r.goods and gr.FieldName = 'GROUP'
+          left join dbo.VarRvl gg on gg.MasterID = gr.RVL and gg.FieldName = 'ACCOUNT'
+          left join dbo.VarRvl sa on sa.MasterID = r.stock and sa.FieldName = 'ACCOUNT'
     ), iss as (
         select g.* from g where t = any (issue_types) and g.batch is null
     ), fifo as (
