@@ -87,7 +87,6 @@ void TMainForm::buildUi() {
     TreeDomain->setModel(&model_);
     TreeDomain->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeDomain->setUniformRowHeights(true);
-    model_.setTree(QStringLiteral("RowGuid"), QStringLiteral("ParentID"));
     model_.setCaption(QStringLiteral("Code"), QStringLiteral("Код"));
     model_.setCaption(QStringLiteral("Title"), QStringLiteral("Наименование"));
     model_.setCaption(QStringLiteral("Price"), QStringLiteral("Цена"));
@@ -235,8 +234,20 @@ bool TMainForm::formShow() {
     return true;
 }
 
+// The rows form a tree only when one of them has a parent; a flat list (as 100,000 goods are) is shown
+// without building the tree index.
+void TMainForm::treeIfNeeded() {
+    const int parent = Q_Domain.isActive() ? Q_Domain.fieldIndex(QStringLiteral("ParentID")) : -1;
+    bool nested = false;
+    for (int r = 0, n = parent >= 0 ? Q_Domain.recordCount() : 0; r < n && !nested; ++r)
+        nested = !Q_Domain.fieldAt(r, parent).isNull();
+    if (nested)
+        model_.setTree(QStringLiteral("RowGuid"), QStringLiteral("ParentID"));
+}
+
 bool TMainForm::openStatement(const Statement& statement) {
     Q_Domain.close();
+    model_.setTree(QString(), QString());
     Q_Domain.setSql(statement.sql);
     Q_Domain.setParams(statement.params);
     bool ok = false;
@@ -248,6 +259,8 @@ bool TMainForm::openStatement(const Statement& statement) {
     } catch (const std::exception&) {
         ok = false;
     }
+    if (ok)
+        treeIfNeeded();
     if (!ok) {
         const QString why = Q_Domain.lastError().message;
         Q_Domain.close();
@@ -398,6 +411,7 @@ void TMainForm::newObject() {
     for (const char* name : {"RowGuid", "ParentID", "ParentCode", "Code", "Title"})
         Q_Domain.field(QString::fromLatin1(name)).setValue(Q_Main.value(QString::fromLatin1(name)));
     Q_Domain.post();
+    treeIfNeeded();
 }
 
 void TMainForm::choose() {

@@ -74,6 +74,7 @@ protected:
 private:
     void buildUi();
     bool openStatement(const Statement& statement);
+    void treeIfNeeded();
     void showColumns();
     void loadGroups();
     void focusGroup(const QString& groupId);
