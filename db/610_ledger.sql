@@ -391,14 +391,19 @@ create trigger unact_c_saldo_delete after delete on dbo.UnAct
     for each statement execute function dbo.unact_saldo();
 
 -- The balances UnSaldo must hold, computed from the postings alone: from p_from on (opening from the
--- stored month before it), or from the first posting when p_from is Null.
+-- stored month before it), or from the first posting when p_from is Null. Planned for each month asked,
+-- so that only the postings from that month on are read.
 create function dbo.saldo_build(p_from date) returns table (
     Date_Up date, UnitID uuid, Unit citext, Un_1_ID uuid, Un_1 citext, Un_2_ID uuid, Un_2 citext,
     Un_3_ID uuid, Un_3 citext, Price numeric(19, 4), Pul_D_S numeric, Pul_C_S numeric, Pul_D_A numeric,
     Pul_C_A numeric, Pul_D_E numeric, Pul_C_E numeric, San_D_S numeric, San_D_A numeric, San_C_A numeric,
     San_D_E numeric, CONTRAGENTID uuid)
-language sql stable
-set jit = off as $$
+language plpgsql stable
+set jit = off
+set plan_cache_mode = force_custom_plan as $$
+#variable_conflict use_column
+begin
+    return query
     with z as (
         select '00000000-0000-0000-0000-000000000000'::uuid as z
     ), h as (
@@ -463,7 +468,8 @@ set jit = off as $$
            dbo.acc_split_d(net_s + d - cr, typ, keyed), dbo.acc_split_c(net_s + d - cr, typ, keyed),
            q_s, qd, qc, q_s + qd - qc, (select a.HuxID from dbo.Aso a where a.Rowguid = an3)
       from run
-     where net_s <> 0 or q_s <> 0 or d <> 0 or cr <> 0 or qd <> 0 or qc <> 0
+     where net_s <> 0 or q_s <> 0 or d <> 0 or cr <> 0 or qd <> 0 or qc <> 0;
+end
 $$;
 
 -- The full recomputation of UnSaldo from UnAct (what the stored balances must equal).

@@ -150,22 +150,34 @@ $$;
 create function dbo.GoodsKS(p_unit uuid, p_an1 uuid, p_an2 uuid, p_an3 uuid, p_price numeric, p_date timestamp)
 returns numeric
 language sql stable as $$
-    select coalesce(sum(case when dbo.acc_keyed(c.unit) then round(c.qty * c.price, 2) else c.dsum - c.csum end), 0)
-      from dbo.saldo_cells(p_unit, p_an1, p_an2, p_an3, p_price, p_date, 5) c
+    with c as materialized (
+        select * from dbo.saldo_cells(p_unit, p_an1, p_an2, p_an3, p_price, p_date, 5)
+    ), k as materialized (
+        select u.unit, dbo.acc_keyed(u.unit) as keyed from (select distinct unit from c) u
+    )
+    select coalesce(sum(case when k.keyed then round(c.qty * c.price, 2) else c.dsum - c.csum end), 0)
+      from c join k on k.unit = c.unit
 $$;
 
 -- A counterparty's balance at the end of day d over the accounts analysed by counterparty (consignment
 -- goods excepted): positive when they owe us.
 create function dbo.P_HuxDateUp(p_valute integer, p_hux uuid, p_date timestamp) returns numeric
 language sql stable as $$
+    with c as materialized (
+        select * from dbo.saldo_cells(null, p_hux, null, null, null, p_date, 31)
+    ), k as materialized (
+        -- Accounts analysed first by counterparty, consignment goods excepted.
+        select u.unit, dbo.acc_valute(u.unit) as val
+          from (select distinct unit from c) u
+         where exists (select 1 from dbo.Object_Msk m
+                        where m.MasterID = 'ACCOUNTAGENT' and m.CodeID = u.unit and m.CodeMsk = 'CONTRAGENT'
+                          and m.Ord = (select min(m1.Ord) from dbo.Object_Msk m1
+                                        where m1.MasterID = 'ACCOUNTAGENT' and m1.CodeID = u.unit))
+           and not dbo.acc_in_tema('A_45', u.unit)
+    )
     select coalesce(sum(case when coalesce(p_valute, 0) = 0 then c.dsum - c.csum
-                             else dbo.GetCur(dbo.acc_valute(c.unit), c.dsum - c.csum, p_valute, p_date) end), 0)
-      from dbo.saldo_cells(null, p_hux, null, null, null, p_date, 31) c
-     where exists (select 1 from dbo.Object_Msk m
-                    where m.MasterID = 'ACCOUNTAGENT' and m.CodeID = c.unit and m.CodeMsk = 'CONTRAGENT'
-                      and m.Ord = (select min(m1.Ord) from dbo.Object_Msk m1
-                                    where m1.MasterID = 'ACCOUNTAGENT' and m1.CodeID = c.unit))
-       and not dbo.acc_in_tema('A_45', c.unit)
+                             else dbo.GetCur(k.val, c.dsum - c.csum, p_valute, p_date) end), 0)
+      from c join k on k.unit = c.unit
 $$;
 
 -- Cash of a till shift: 0 opening (the shift's own, else the close of the terminal's shifts before it),
