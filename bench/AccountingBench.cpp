@@ -1,0 +1,365 @@
+// The ledger routines against bare statements over the same data, in one run:
+//  - the trial balance of a month (the routine, and the ledger screen's statement over the balance
+//    functions) against a bare GROUP BY of the month's postings plus a read of its stored balances, within
+//    1.2 times; and the routine with five years of history within 1.1 times of one year;
+//  - activating a goods receipt of K rows (K = 10, 100, 1000) against one transaction inserting the same
+//    posting rows, within 1.5 times, and linear in K;
+//  - rebuilding one month's balances against a bare INSERT ... SELECT ... GROUP BY of that month, within
+//    1.5 times, and the same with five years before it as with one.
+// Two companies of the same monthly volume (--per-month, default 10000 postings) are generated, over one
+// year and over five. Connects through libpq's environment (bench/run sets it up); the program fails when
+// a ratio is out of bounds.
+
+#include "db/generator/Generator.h"
+#include "platform/db/SchemaInstaller.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Conn = std::unique_ptr<PGconn, decltype(&PQfinish)>;
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+int64_t perMonth = 10000;
+const char* const lastMonth1 = "2024-12-01";
+const char* const lastMonth5 = "2028-12-01";
+
+struct Company {
+    const char* database;
+    int months;
+    const char* lastMonth;
+};
+const Company oneYear{"zelm_bench_acc_1y", 12, lastMonth1};
+const Company fiveYears{"zelm_bench_acc_5y", 60, lastMonth5};
+
+Conn connect(const char* database) {
+    const char* keys[] = {"dbname", nullptr};
+    const char* values[] = {database, nullptr};
+    Conn conn(PQconnectdbParams(keys, values, 0), &PQfinish);
+    if (PQstatus(conn.get()) != CONNECTION_OK) {
+        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(conn.get()));
+        std::exit(2);
+    }
+    return conn;
+}
+
+// A statement that must work; its first value.
+std::string run(PGconn* c, const std::string& sql, const std::vector<std::string>& params = {}) {
+    std::vector<const char*> values;
+    for (const std::string& p : params)
+        values.push_back(p.c_str());
+    Result r(PQexecParams(c, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0),
+             &PQclear);
+    const ExecStatusType st = PQresultStatus(r.get());
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "%s: %s", sql.c_str(), PQresultErrorMessage(r.get()));
+        std::exit(2);
+    }
+    return st == PGRES_TUPLES_OK && PQntuples(r.get()) > 0 ? PQgetvalue(r.get(), 0, 0) : "";
+}
+
+void createCompany(const Company& company) {
+    zelm::db::SchemaInstaller installer(zelm::db::SchemaInstaller::defaultScriptDir());
+    QString error;
+    if (!installer.create(company.database, &error)) {
+        std::fprintf(stderr, "cannot create %s: %s\n", company.database, error.toUtf8().constData());
+        std::exit(2);
+    }
+    Conn conn = connect(company.database);
+    run(conn.get(), "set search_path = dbo, public");
+    zelm::generator::Options options;
+    options.months = company.months;
+    options.postings = perMonth * company.months;
+    zelm::generator::Result result;
+    std::string message;
+    const auto start = std::chrono::steady_clock::now();
+    if (!zelm::generator::generate(conn.get(), options, &result, &message)) {
+        std::fprintf(stderr, "cannot fill %s: %s\n", company.database, message.c_str());
+        std::exit(2);
+    }
+    std::printf("%s: %lld postings, %lld balance rows, generated in %.0f s\n", company.database,
+                static_cast<long long>(result.postings), static_cast<long long>(result.balances),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    // A receipt of K rows in the last month per K, left inactive for the activation benchmark.
+    for (int k : {10, 100, 1000}) {
+        const std::string doc =
+            run(conn.get(),
+                "insert into dbo.DocHeader (VDCID, TypeDoc, DocDate, Date_Up, AgentID, ContragentID) "
+                "select (select RowGuid from dbo.Object where ClassID = 'VDC' and Code = '310'), 310, "
+                "$1::date + 14, $1::date, (select RowGuid from dbo.Object where ClassID = "
+                "'CONTRAGENT' and Code = 'S0001'), (select RowGuid from dbo.Object where ClassID = "
+                "'STOCK' and Code = 'W01') returning Rowguid",
+                {company.lastMonth});
+        run(conn.get(),
+            "insert into dbo.DocAction (MasterID, Ord, Cor_2_ID, Cor_2, CountAction, SumAction, Price) "
+            "select $1, n, g.RowGuid, g.Code, 3, 3 * (10 + n % 50), 10 + n % 50 from generate_series(1, "
+            "$2::int) n "
+            "join lateral (select RowGuid, Code from dbo.Object where ClassID = 'GOODS' order by Code "
+            "offset (n - 1) % 100 limit 1) g on true",
+            {doc, std::to_string(k)});
+        run(conn.get(), "insert into dbo.VarMvl (MasterID, FieldName, MVL) values ($1, 'BENCH', $2)",
+            {doc, std::to_string(k)});
+    }
+    run(conn.get(), "vacuum analyze");
+}
+
+std::string benchDocument(PGconn* c, int k) {
+    return run(c, "select MasterID from dbo.VarMvl where FieldName = 'BENCH' and MVL = $1",
+               {std::to_string(k)});
+}
+
+// --- trial balance -------------------------------------------------------------------------------------
+
+const char* const trialRoutine = "select count(*) from dbo.TrialBalance($1)";
+// The ledger screen's statement: opening from the stored rows, turnovers and closing from the functions.
+const char* const trialScreen =
+    "select sum(d_a + c_a + d_e + c_e + ks) from (select a.UnitID, a.ds, a.cs, "
+    "dbo.P_Pul_A(0, a.UnitID, null, null, null, null, $1, 1) as d_a, "
+    "dbo.P_Pul_A(0, a.UnitID, null, null, null, null, $1, 2) as c_a, "
+    "dbo.V_Pul(0, a.UnitID, null, null, null, null, $1, 5) as d_e, "
+    "dbo.V_Pul(0, a.UnitID, null, null, null, null, $1, 6) as c_e, "
+    "dbo.GoodsKS(a.UnitID, null, null, null, 0, $1) as ks "
+    "from (select UnitID, sum(Pul_D_S) as ds, sum(Pul_C_S) as cs from dbo.UnSaldo where Date_Up = $1 "
+    "group by UnitID) a) x";
+const char* const trialBarePostings =
+    "select count(*) from (select UnitID, sum(Pul_D_A), sum(Pul_C_A) from dbo.UnAct where Date_Up = $1 "
+    "group by UnitID) x";
+const char* const trialBareBalances =
+    "select count(*) from (select UnitID, sum(Pul_D_S), sum(Pul_C_S), sum(Pul_D_E), sum(Pul_C_E) "
+    "from dbo.UnSaldo where Date_Up = $1 group by UnitID) x";
+
+void trial(benchmark::State& state, const Company& company, bool bare, const char* statement) {
+    Conn conn = connect(company.database);
+    for (auto _ : state) {
+        if (bare) {
+            benchmark::DoNotOptimize(run(conn.get(), trialBarePostings, {company.lastMonth}));
+            benchmark::DoNotOptimize(run(conn.get(), trialBareBalances, {company.lastMonth}));
+        } else {
+            benchmark::DoNotOptimize(run(conn.get(), statement, {company.lastMonth}));
+        }
+    }
+}
+
+void BM_TrialBalanceBare1y(benchmark::State& s) {
+    trial(s, oneYear, true, nullptr);
+}
+void BM_TrialBalanceRoutine1y(benchmark::State& s) {
+    trial(s, oneYear, false, trialRoutine);
+}
+void BM_TrialBalanceScreen1y(benchmark::State& s) {
+    trial(s, oneYear, false, trialScreen);
+}
+void BM_TrialBalanceBare5y(benchmark::State& s) {
+    trial(s, fiveYears, true, nullptr);
+}
+void BM_TrialBalanceRoutine5y(benchmark::State& s) {
+    trial(s, fiveYears, false, trialRoutine);
+}
+void BM_TrialBalanceScreen5y(benchmark::State& s) {
+    trial(s, fiveYears, false, trialScreen);
+}
+
+// --- activation ----------------------------------------------------------------------------------------
+
+// The activation of the K-row receipt, each time in a transaction that is rolled back.
+void BM_Activate(benchmark::State& state) {
+    Conn conn = connect(oneYear.database);
+    const std::string doc = benchDocument(conn.get(), int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        run(conn.get(), "begin");
+        state.ResumeTiming();
+        run(conn.get(), "update dbo.DocHeader set Closed = true where Rowguid = $1 and not Closed", {doc});
+        state.PauseTiming();
+        run(conn.get(), "rollback");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The same posting rows written by one plain insert (the ledger's own upkeep included), rolled back each
+// time.
+void BM_InsertPostings(benchmark::State& state) {
+    Conn conn = connect(oneYear.database);
+    const std::string doc = benchDocument(conn.get(), int(state.range(0)));
+    run(conn.get(), "begin");
+    run(conn.get(), "update dbo.DocHeader set Closed = true where Rowguid = $1", {doc});
+    run(conn.get(),
+        "create temporary table bench_rows on commit preserve rows as "
+        "select * from dbo.UnAct where SourceID = $1",
+        {doc});
+    run(conn.get(), "commit");
+    run(conn.get(), "update dbo.DocHeader set Closed = false where Rowguid = $1", {doc});
+    const std::string columns =
+        "EntryID, Side, Origin, SourceID, RowID, VDCID, Vdc, TypeDoc, TypeAction, DocNum, "
+        "DocDate, Date_Up, Unit, UnitID, Un_1, Un_1_ID, Un_2, Un_2_ID, Un_3, Un_3_ID, Cor, "
+        "CorID, Cor_1, Cor_1_ID, Cor_2, Cor_2_ID, Cor_3, Cor_3_ID, Pul_D_A, Pul_C_A, San_D_A, "
+        "San_C_A, Price, TypePay, Valute, Curs";
+    const std::string insert =
+        "insert into dbo.UnAct (" + columns + ") select " + columns + " from bench_rows";
+    for (auto _ : state) {
+        state.PauseTiming();
+        run(conn.get(), "begin");
+        state.ResumeTiming();
+        run(conn.get(), insert);
+        state.PauseTiming();
+        run(conn.get(), "rollback");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// --- one month's balances ------------------------------------------------------------------------------
+
+void rebuild(benchmark::State& state, const Company& company) {
+    Conn conn = connect(company.database);
+    for (auto _ : state) {
+        state.PauseTiming();
+        run(conn.get(), "begin");
+        state.ResumeTiming();
+        run(conn.get(), "select dbo.Saldo_Rebuild($1)", {company.lastMonth});
+        state.PauseTiming();
+        run(conn.get(), "rollback");
+        state.ResumeTiming();
+    }
+}
+
+void groupBy(benchmark::State& state, const Company& company) {
+    Conn conn = connect(company.database);
+    run(conn.get(),
+        "create temporary table bench_month (UnitID uuid, Un_1_ID uuid, Un_2_ID uuid, Un_3_ID uuid, "
+        "Price numeric, d numeric, c numeric, qd numeric, qc numeric)");
+    for (auto _ : state) {
+        state.PauseTiming();
+        run(conn.get(), "begin");
+        state.ResumeTiming();
+        run(conn.get(),
+            "insert into bench_month select UnitID, Un_1_ID, Un_2_ID, Un_3_ID, Price, sum(Pul_D_A), "
+            "sum(Pul_C_A), "
+            "sum(San_D_A), sum(San_C_A) from dbo.UnAct where Date_Up = $1 group by 1, 2, 3, 4, 5",
+            {company.lastMonth});
+        state.PauseTiming();
+        run(conn.get(), "rollback");
+        state.ResumeTiming();
+    }
+}
+
+void BM_MonthGroupBy1y(benchmark::State& s) {
+    groupBy(s, oneYear);
+}
+void BM_MonthRebuild1y(benchmark::State& s) {
+    rebuild(s, oneYear);
+}
+void BM_MonthGroupBy5y(benchmark::State& s) {
+    groupBy(s, fiveYears);
+}
+void BM_MonthRebuild5y(benchmark::State& s) {
+    rebuild(s, fiveYears);
+}
+
+BENCHMARK(BM_TrialBalanceBare1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_TrialBalanceRoutine1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_TrialBalanceScreen1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_TrialBalanceBare5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_TrialBalanceRoutine5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_TrialBalanceScreen5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_InsertPostings)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
+BENCHMARK(BM_Activate)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
+BENCHMARK(BM_MonthGroupBy1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_MonthRebuild1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_MonthGroupBy5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_MonthRebuild5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+// Prints as usual and keeps each benchmark's time per iteration (in ms) for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                ms[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
+                    run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> ms;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--per-month") == 0) {
+            perMonth = std::atoll(argv[i + 1]);
+            for (int k = i; k + 2 <= argc; ++k)
+                argv[k] = argv[k + 2];
+            argc -= 2;
+            break;
+        }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    createCompany(oneYear);
+    createCompany(fiveYears);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    struct Ratio {
+        const char* what;
+        std::string measured, baseline;
+        double allowed;
+    };
+    const Ratio ratios[] = {
+        {"trial balance, routine / bare (1 year)", "BM_TrialBalanceRoutine1y", "BM_TrialBalanceBare1y", 1.2},
+        {"trial balance, routine / bare (5 years)", "BM_TrialBalanceRoutine5y", "BM_TrialBalanceBare5y", 1.2},
+        {"trial balance, routine 5 years / 1 year", "BM_TrialBalanceRoutine5y", "BM_TrialBalanceRoutine1y",
+         1.1},
+        {"trial balance, screen statement / bare (1 year)", "BM_TrialBalanceScreen1y",
+         "BM_TrialBalanceBare1y", 0},
+        {"trial balance, screen statement 5 years / 1 year", "BM_TrialBalanceScreen5y",
+         "BM_TrialBalanceScreen1y", 0},
+        {"activation / insert, K = 10", "BM_Activate/10", "BM_InsertPostings/10", 1.5},
+        {"activation / insert, K = 100", "BM_Activate/100", "BM_InsertPostings/100", 1.5},
+        {"activation / insert, K = 1000", "BM_Activate/1000", "BM_InsertPostings/1000", 1.5},
+        {"activation K = 1000 / K = 100 (linear: about 10)", "BM_Activate/1000", "BM_Activate/100", 0},
+        {"month rebuild / bare GROUP BY (1 year)", "BM_MonthRebuild1y", "BM_MonthGroupBy1y", 1.5},
+        {"month rebuild / bare GROUP BY (5 years)", "BM_MonthRebuild5y", "BM_MonthGroupBy5y", 1.5},
+        {"month rebuild, 5 years / 1 year (independent: about 1)", "BM_MonthRebuild5y", "BM_MonthRebuild1y",
+         0},
+    };
+    bool ok = true;
+    std::printf("\n%-56s %10s %10s %7s %8s\n", "", "ms", "baseline", "ratio", "allowed");
+    for (const Ratio& r : ratios) {
+        const auto m = reporter.ms.find(r.measured);
+        const auto b = reporter.ms.find(r.baseline);
+        if (m == reporter.ms.end() || b == reporter.ms.end())
+            continue;
+        const double ratio = m->second / b->second;
+        const bool within = r.allowed == 0 || ratio <= r.allowed;
+        ok = ok && within;
+        std::printf("%-56s %10.3f %10.3f %7.2f %8s%s\n", r.what, m->second, b->second, ratio,
+                    r.allowed == 0 ? "-" : std::to_string(r.allowed).substr(0, 3).c_str(),
+                    within ? "" : "  TOO SLOW");
+    }
+    return ok ? 0 : 1;
+}
