@@ -1,5 +1,7 @@
 #include "U_MainForm.h"
 
+#include "TreeDomainDelegate.h"
+
 #include "controls/ColorScheme.h"
 #include "controls/mBtn.h"
 #include "platform/BusyCursor.h"
@@ -87,6 +89,8 @@ void TMainForm::buildUi() {
     TreeDomain->setModel(&model_);
     TreeDomain->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeDomain->setUniformRowHeights(true);
+    TreeDomain->setItemDelegate(new TreeDomainDelegate(false, TreeDomain));
+    priceDelegate_ = new TreeDomainDelegate(true, TreeDomain);
     model_.setCaption(QStringLiteral("Code"), QStringLiteral("Код"));
     model_.setCaption(QStringLiteral("Title"), QStringLiteral("Наименование"));
     model_.setCaption(QStringLiteral("Price"), QStringLiteral("Цена"));
@@ -293,6 +297,8 @@ void TMainForm::showColumns() {
         TreeDomain->setColumnWidth(title, w * (priceMode() ? 60 : 75) / 100);
     if (price >= 0)
         TreeDomain->setColumnWidth(price, w * 15 / 100);
+    for (int c = 0; c < columns; ++c)
+        TreeDomain->setItemDelegateForColumn(c, c == price ? priceDelegate_ : nullptr);
 }
 
 void TMainForm::loadGroups() {

@@ -26,6 +26,8 @@ class TmBtn;
 
 namespace zelm::domain {
 
+class TreeDomainDelegate;
+
 class TMainForm : public TModuleForm {
     Q_OBJECT
 public:
@@ -92,6 +94,7 @@ private:
     bool shown_ = false;
     bool numericCodes_ = false;
 
+    TreeDomainDelegate* priceDelegate_ = nullptr;
     QLabel* L_Title = nullptr;
     QTreeWidget* TreeGroup = nullptr;
     QTreeView* TreeDomain = nullptr;

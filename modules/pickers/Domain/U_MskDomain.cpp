@@ -1,6 +1,7 @@
 #include "U_MskDomain.h"
 
 #include "controls/ColorScheme.h"
+#include "controls/DisplayFormat.h"
 #include "controls/mBtn.h"
 #include "platform/Modal.h"
 #include "runtime/F_DataSetObjects.h"
@@ -11,7 +12,6 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -162,7 +162,8 @@ QTreeWidgetItem* TMskDomain::ItemAdd(QTreeWidgetItem* parent) {
     item->setText(colGuid, DataSet.value("RowGuid").toString());
     ItemRefresh(item, DataSet);
     if (goods() && DataSet.columnIndex(QStringLiteral("Price")) >= 0 && !DataSet.isNull("Price"))
-        item->setText(colPrice, QLocale().toString(DataSet.value("Price").toDouble(), 'f', 2));
+        item->setText(colPrice, FormatDecimalText(QStringLiteral(",0.00##;-,0.00##"),
+                                                  DataSet.value("Price").toString()));
     return item;
 }
 

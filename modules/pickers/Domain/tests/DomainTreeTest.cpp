@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -26,9 +27,11 @@ QStringList column(QWidget* form, const char* name) {
         if (m->headerData(i, Qt::Horizontal).toString() == QString::fromUtf8(name))
             c = i;
     QStringList out;
+    // The text as the view draws it.
+    auto* delegate = qobject_cast<QStyledItemDelegate*>(tree->itemDelegateForIndex(m->index(0, c)));
     std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
         for (int r = 0; r < m->rowCount(parent); ++r) {
-            out << m->index(r, c, parent).data().toString();
+            out << delegate->displayText(m->index(r, c, parent).data(), QLocale());
             walk(m->index(r, 0, parent));
         }
     };
@@ -212,7 +215,7 @@ TEST_F(TreePicker, PriceModeForGoods) {
                     priceShown = !objects(form)->isColumnHidden(i);
         },
         Variant("3"), Variant(), 2, Variant("2"));
-    EXPECT_EQ(prices, QStringList({"12.5"}));
+    EXPECT_EQ(prices, QStringList({"12.50"}));
     EXPECT_EQ(width, 1000);
     EXPECT_FALSE(insEnabled);
     EXPECT_TRUE(priceShown);
