@@ -320,4 +320,43 @@ TEST_F(TreePicker, NewObjectThroughTheWizardJoinsTheList) {
     EXPECT_EQ(count("select count(*) from dbo.Object where ClassID = 'TESTDOM'"), 4);
 }
 
+TEST_F(TreePicker, CtrlEnterOpensTheCardEvenWhenEditingIsOffAndRereadsTheRow) {
+    QStringList before, after;
+    pick(domainCode, Variant("TESTDOM"), [&](QWidget* form) {
+        QTreeView* tree = objects(form);
+        tree->setCurrentIndex(tree->model()->index(0, codeColumn(form)));
+        before = column(form, "Наименование");
+        exec("update dbo.Object set Title = 'Изменён в карточке' where RowGuid = $1::uuid", {Variant(top)});
+        QTest::keyClick(tree, Qt::Key_Return, Qt::ControlModifier);
+        after = column(form, "Наименование");
+        EXPECT_TRUE(form->isVisible()); // Ctrl+Enter edits, it does not choose
+    });
+    EXPECT_EQ(before.first(), "Ашхабад «Ýyldyz»");
+    EXPECT_EQ(after.first(), "Изменён в карточке");
+}
+
+// With MULTIUSER set in the settings, warehouses are those of the user's STOCKUSER mask only.
+TEST_F(TreePicker, MultiUserMaskLimitsWarehouses) {
+    const QString settings = object("SETTINGS", "TESTSET", "Настройки");
+    exec("insert into dbo.VarLvl (MasterID, FieldName) values ($1::uuid, 'MULTIUSER')", {Variant(settings)});
+    const QString login = value("select session_user::text").toString();
+    QString user =
+        value("select RowGuid::text from dbo.Object where ClassID = 'USERS' and Code = $1", {Variant(login)})
+            .toString();
+    if (user.isEmpty())
+        user = object("USERS", login, "Пользователь");
+    object("STOCK", "901", "Склад свой");
+    object("STOCK", "902", "Склад чужой");
+    exec("insert into dbo.Object_Msk (MasterID, CodeID, CodeMsk) values ('STOCKUSER', $1::uuid, '901')",
+         {Variant(user)});
+    srm.VarID = Variant(settings);
+    QStringList titles;
+    pick(domainCode, Variant("STOCK"), [&](QWidget* form) { titles = column(form, "Наименование"); });
+    EXPECT_TRUE(titles.contains("Склад свой"));
+    EXPECT_FALSE(titles.contains("Склад чужой"));
+    srm.VarID = Variant();
+    pick(domainCode, Variant("STOCK"), [&](QWidget* form) { titles = column(form, "Наименование"); });
+    EXPECT_TRUE(titles.contains("Склад чужой"));
+}
+
 } // namespace
