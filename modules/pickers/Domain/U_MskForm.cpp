@@ -1,7 +1,9 @@
 #include "U_MskForm.h"
 
 #include "platform/Modal.h"
+#include "platform/db/Dataset.h"
 #include "runtime/F_DataSetObjects.h"
+#include "runtime/F_DataSetValues.h"
 #include "runtime/mLang.h"
 
 #include <QHBoxLayout>
@@ -56,6 +58,7 @@ TMskForm::TMskForm(db::Connection& connection) : Q_Var(connection), Sql_Help(con
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
     connect(all, &QPushButton::clicked, this, &TMskForm::selectAll);
+    connect(TreeList, &QTreeWidget::itemChanged, this, &TMskForm::TreeList_1PropertiesChange);
     connect(ok, &QPushButton::clicked, this, [this] { finish(mrOk); });
     connect(cancel, &QPushButton::clicked, this, [this] { finish(mrCancel); });
 }
@@ -155,6 +158,29 @@ QStringList TMskForm::tickedValues(bool ids) const {
     for (int i = 0; i < TreeList->topLevelItemCount(); ++i)
         text = ids ? NodeListID(TreeList->topLevelItem(i), text) : nodeList(TreeList->topLevelItem(i), text);
     return text.isEmpty() ? QStringList() : text.split(QChar(13));
+}
+
+void TMskForm::TreeList_1PropertiesChange(QTreeWidgetItem* item, int column) {
+    if (!I_Msk || column != colTick || !I_Msk->isActive())
+        return;
+    const QString field = MskField.toString();
+    const QString code = item->text(colCode);
+    const int at = I_Msk->fieldIndex(field);
+    if (at < 0)
+        return;
+    int found = -1;
+    for (int r = 0; r < I_Msk->recordCount() && found < 0; ++r)
+        if (I_Msk->fieldAt(r, at).asString() == code)
+            found = r;
+    const bool ticked = item->checkState(colTick) == Qt::Checked;
+    if (found >= 0 && !ticked) {
+        I_Msk->moveTo(found);
+        I_Msk->remove();
+    } else if (found < 0 && ticked) {
+        I_Msk->append();
+        I_Msk->field(field).setValue(Variant(code));
+        PostIfEditing(I_Msk);
+    }
 }
 
 void TMskForm::finish(int result) {

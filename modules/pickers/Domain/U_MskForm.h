@@ -13,6 +13,10 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace zelm::db {
+class Dataset;
+}
+
 namespace zelm::domain {
 
 class TMskForm : public TModuleForm {
@@ -25,6 +29,10 @@ public:
 
     Variant DomainName;
     QString Title;
+    // The mask-editing form: the caller's dataset of the mask's members and the field holding a member's
+    // code. Each tick appends a member, each untick deletes it.
+    db::Dataset* I_Msk = nullptr;
+    Variant MskField;
 
     // What showing does: translation switch, caption, band, list. Runs once, when first shown.
     void formShow();
@@ -46,6 +54,7 @@ protected:
 
 private:
     void finish(int result);
+    void TreeList_1PropertiesChange(QTreeWidgetItem* item, int column);
     QString walk(QTreeWidgetItem* node, const QString& text, int column, QChar separator) const;
 
     db::Query Q_Var, Sql_Help;

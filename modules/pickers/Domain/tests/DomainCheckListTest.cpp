@@ -1,5 +1,6 @@
 // The check-list picker behind DomainList, DomainListeX and DomainListID, and the runtime's wrappers
 // that load Domain for one call.
+#include "../U_MskForm.h"
 #include "DomainFixture.h"
 #include "runtime/F_DataSetWrappers.h"
 
@@ -160,6 +161,39 @@ TEST_F(CheckList, WrappersReachTheExports) {
     ScopedModalHook cancel(closing([](QWidget* form) { QTest::keyClick(form, Qt::Key_Escape); }));
     EXPECT_TRUE(
         DomainIDDlg(Q_Var, Variant("TESTWRP"), Variant(), Variant(), Variant(), Variant(0), &srm).isNull());
+}
+
+// The masks module's form: ticks keep the caller's member rows in step.
+TEST_F(CheckList, MaskEditingVariantKeepsTheMembersInStep) {
+    object("TESTCHK", "10", "Десятая");
+    db::Dataset members;
+    members.addField("CodeMsk", db::FieldType::Text);
+    ASSERT_TRUE(members.open());
+    for (const char* code : {"1", "10"}) {
+        members.append();
+        members.field("CodeMsk").setValue(Variant(code));
+        members.post();
+    }
+    domain::TMskForm form(conn);
+    form.DomainName = Variant("TESTCHK");
+    form.ListLoad();
+    form.I_Msk = &members;
+    form.MskField = Variant("CodeMsk");
+    auto codes = [&] {
+        QStringList out;
+        for (int r = 0; r < members.recordCount(); ++r)
+            out << members.fieldAt(r, 0).asString();
+        return out;
+    };
+    const auto row = [&](const QString& code) {
+        return form.tree()->findItems(code, Qt::MatchExactly | Qt::MatchRecursive, 2).first();
+    };
+    row("1")->setCheckState(1, Qt::Checked); // already a member: nothing added
+    EXPECT_EQ(codes(), QStringList({"1", "10"}));
+    row("1")->setCheckState(1, Qt::Unchecked);
+    EXPECT_EQ(codes(), QStringList({"10"}));
+    row("3")->setCheckState(1, Qt::Checked);
+    EXPECT_EQ(codes(), QStringList({"10", "3"}));
 }
 
 } // namespace
