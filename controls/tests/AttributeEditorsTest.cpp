@@ -134,6 +134,22 @@ TEST_F(AttributeEditors, TitleKindsNeverWrite) {
     EXPECT_EQ(stored("VarMvl", first, "CODE"), "1");
 }
 
+// A second attribute name reads the value through the owner's reference of that name.
+TEST_F(AttributeEditors, ReadsThroughAReference) {
+    exec("insert into dbo.VarRvl (MasterID, FieldName, RVL) values ($1::uuid, 'LINK', $2::uuid)",
+         {Variant(first), Variant(ref12)});
+    exec("insert into dbo.VarRvl (MasterID, FieldName, RVL) values ($1::uuid, 'LINK', $2::uuid)",
+         {Variant(ref12), Variant(ref1)});
+    TmRvl edit;
+    edit.mVarName = "IGNORED";
+    edit.mAttribute = "LINK";
+    edit.mType = 0;
+    edit.DataSet = &Q_Var;
+    edit.bind(&card, "RowGuid");
+    EXPECT_EQ(edit.text(), "1"); // the code of what object 12 refers to
+    EXPECT_EQ(edit.GetRvl().toString(), Variant(ref12).toString());
+}
+
 TEST_F(AttributeEditors, MovingTheCardSavesThePendingEditUnderThePreviousOwner) {
     TmTvl edit;
     edit.mVarName = "NOTE";

@@ -335,6 +335,27 @@ TEST_F(TreePicker, CtrlEnterOpensTheCardEvenWhenEditingIsOffAndRereadsTheRow) {
     EXPECT_EQ(after.first(), "Изменён в карточке");
 }
 
+// Document kinds only while active; discount cards titled by their holder when they have one.
+TEST_F(TreePicker, ActiveDocumentKindsAndDiscountHolders) {
+    const QString on = object("VDC", "9901", "Вид включён");
+    object("VDC", "9902", "Вид выключен");
+    exec("insert into dbo.VarLvl (MasterID, FieldName) values ($1::uuid, 'ACTIVEDOC')", {Variant(on)});
+    QStringList kinds;
+    pick(domainCode, Variant("VDC"), [&](QWidget* form) { kinds = column(form, "Наименование"); });
+    EXPECT_TRUE(kinds.contains("Вид включён"));
+    EXPECT_FALSE(kinds.contains("Вид выключен"));
+
+    const QString holder = object("TESTDOM", "77", "Держатель карты");
+    const QString card = object("DISCOUNT", "990001", "Карта");
+    object("DISCOUNT", "990002", "Карта без держателя");
+    attribute("VarRvl", card, "HUXID", Variant(holder));
+    QStringList cards;
+    pick(domainCode, Variant("DISCOUNT"), [&](QWidget* form) { cards = column(form, "Наименование"); });
+    EXPECT_TRUE(cards.contains("Держатель карты"));
+    EXPECT_TRUE(cards.contains("Карта без держателя"));
+    EXPECT_FALSE(cards.contains("Карта"));
+}
+
 // With MULTIUSER set in the settings, warehouses are those of the user's STOCKUSER mask only.
 TEST_F(TreePicker, MultiUserMaskLimitsWarehouses) {
     const QString settings = object("SETTINGS", "TESTSET", "Настройки");
