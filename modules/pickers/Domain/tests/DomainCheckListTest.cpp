@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 using namespace zelm;
 using namespace zelm::test;
@@ -161,6 +162,30 @@ TEST_F(CheckList, WrappersReachTheExports) {
     ScopedModalHook cancel(closing([](QWidget* form) { QTest::keyClick(form, Qt::Key_Escape); }));
     EXPECT_TRUE(
         DomainIDDlg(Q_Var, Variant("TESTWRP"), Variant(), Variant(), Variant(), Variant(0), &srm).isNull());
+}
+
+// A class whose dialog mask holds "11" shows its titles and caption translated; codes stay as they are.
+TEST_F(CheckList, TranslatedClassShowsTranslatedTitles) {
+    exec("insert into dbo.Object_Msk (MasterID, CodeID, CodeMsk) "
+         "values ('CLASSDLGFORM', dbo.ObjectID('CLASS', 'TESTCHK'), '11')");
+    exec("insert into dbo.Lang (LangID, ClassID, Code, Txt) values (419, 'Кассы', 'Кассы', 'Kassalar'), "
+         "(419, 'Кассы', 'Главная', 'Baş kassa')");
+    QString caption;
+    QStringList titles, codes;
+    QStringList list;
+    run(
+        listeX,
+        [&](QWidget* form) {
+            caption = form->windowTitle();
+            for (QTreeWidgetItemIterator it(form->findChild<QTreeWidget*>("TreeList")); *it; ++it) {
+                codes << (*it)->text(2);
+                titles << (*it)->text(3);
+            }
+        },
+        &list);
+    EXPECT_EQ(caption, "Kassalar");
+    EXPECT_EQ(titles, QStringList({"Baş kassa", "Вторая", "Ýörite"}));
+    EXPECT_EQ(codes, QStringList({"1", "2", "3"}));
 }
 
 // The masks module's form: ticks keep the caller's member rows in step.
