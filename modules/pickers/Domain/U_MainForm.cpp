@@ -125,8 +125,12 @@ void TMainForm::buildUi() {
             [this](QTreeWidgetItem* item) { loadGroupObjects(item ? item->text(0) : QString()); });
     connect(splitter, &QSplitter::splitterMoved, this, [this] {
         TreeGroup->setColumnWidth(2, TreeGroup->width() * 98 / 100);
-        TreeDomain->setColumnWidth(model_.dataset()->fieldIndex(QStringLiteral("Code")),
-                                   TreeDomain->width() / 4);
+        const int code = Q_Domain.isActive() ? Q_Domain.fieldIndex(QStringLiteral("Code")) : -1;
+        const int title = Q_Domain.isActive() ? Q_Domain.fieldIndex(QStringLiteral("Title")) : -1;
+        if (code >= 0)
+            TreeDomain->setColumnWidth(code, TreeDomain->width() * 25 / 100);
+        if (title >= 0)
+            TreeDomain->setColumnWidth(title, TreeDomain->width() * 72 / 100);
     });
     for (QWidget* w : {static_cast<QWidget*>(C_Search), static_cast<QWidget*>(TreeDomain),
                        static_cast<QWidget*>(TreeGroup)})
@@ -164,7 +168,8 @@ bool TMainForm::classAllowsEditing() {
 }
 
 bool TMainForm::formShow() {
-    if (QFont f = TreeDomain->font(); FontSize > 0) {
+    if (FontSize > 0) {
+        QFont f = TreeDomain->font();
         f.setPointSize(FontSize);
         TreeDomain->setFont(f);
     }

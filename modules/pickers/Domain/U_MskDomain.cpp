@@ -141,7 +141,16 @@ void TMskDomain::TreeListLoad() {
         DataSet.setParams(std::move(params));
     }
     TreeList->clear();
-    if (!DataSet.open()) {
+    bool ok = false;
+    try {
+        // Reads only: the guard is always rolled back, and a caller's statement cannot write.
+        db::Transaction readOnly(DataSet.connection());
+        db::Query mode(DataSet.connection(), QStringLiteral("set transaction read only"));
+        ok = mode.exec() && DataSet.open();
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) {
         ShowMsgBox(Translate(Q_Var, section, QStringLiteral("Окно сообщений")),
                    Translate(Q_Var, section, QStringLiteral("Список справочника не загружен: ")) +
                        DataSet.lastError().message,

@@ -76,6 +76,17 @@ TEST_F(ListPicker, MaskOfAnOwnerAndACallersStatement) {
     EXPECT_EQ(fromStatement, QStringList({"A", "OWN"}));
 }
 
+TEST_F(ListPicker, FailingOrWritingStatementIsToldAndChangesNothing) {
+    for (const char* sql :
+         {"select * from dbo.NoSuchTable", "delete from dbo.Object where ClassID = 'TESTLST'"}) {
+        dialogs.messages.clear();
+        EXPECT_EQ(run(Variant("TESTLST"), Variant(), Variant(sql), [](QWidget*) {}), "");
+        ASSERT_EQ(dialogs.messages.size(), 1) << sql;
+        EXPECT_TRUE(dialogs.messages[0].text.startsWith("Список справочника не загружен: ")) << sql;
+    }
+    EXPECT_EQ(count("select count(*) from dbo.Object where ClassID = 'TESTLST'"), 4);
+}
+
 TEST_F(ListPicker, CancelSlashAndMissingClassAnswerEmpty) {
     const Act focusThen = [](QWidget* form) { tree(form)->setCurrentItem(tree(form)->topLevelItem(0)); };
     EXPECT_EQ(run(Variant("TESTLST"), Variant(), Variant(),
