@@ -418,8 +418,7 @@ begin
                dbo.acc_cell_price(acc.keyed, u.Price) as cp, u.Date_Up as m,
                sum(dbo.PulCur(u.Valute, u.Curs, u.Pul_D_A, acc.val, u.DocDate)) as d,
                sum(dbo.PulCur(u.Valute, u.Curs, u.Pul_C_A, acc.val, u.DocDate)) as cr,
-               sum(u.San_D_A) as qd, sum(u.San_C_A) as qc,
-               max(u.Unit::text) as ucode, max(u.Un_1::text) as c1, max(u.Un_2::text) as c2, max(u.Un_3::text) as c3
+               sum(u.San_D_A) as qd, sum(u.San_C_A) as qc, min(u.Ord) as ord
           from dbo.UnAct u join acc on acc.acct = u.UnitID
          where p_from is null or u.Date_Up >= p_from
          group by 1, 2, 3, 4, 5, 6
@@ -429,17 +428,18 @@ begin
           from dbo.UnSaldo s
          where p_from is not null and s.Date_Up = (p_from - interval '1 month')::date
     ), cells as (
+        -- Codes come from the month before, or for a new cell from one of its postings.
         select coalesce(o.acct, m.acct) as acct, coalesce(o.an1, m.an1) as an1, coalesce(o.an2, m.an2) as an2,
                coalesce(o.an3, m.an3) as an3, coalesce(o.cp, m.cp) as cp,
                coalesce(p_from, m.f) as f, coalesce(o.net0, 0) as net0, coalesce(o.q0, 0) as q0,
-               coalesce(m.ucode, o.Unit::text) as ucode, coalesce(m.c1, o.Un_1::text) as c1,
-               coalesce(m.c2, o.Un_2::text) as c2, coalesce(m.c3, o.Un_3::text) as c3
+               coalesce(o.Unit, l.Unit)::text as ucode, coalesce(o.Un_1, l.Un_1)::text as c1,
+               coalesce(o.Un_2, l.Un_2)::text as c2, coalesce(o.Un_3, l.Un_3)::text as c3
           from z cross join op o
-          full join (select acct, an1, an2, an3, cp, min(m) as f, max(ucode) as ucode,
-                            max(c1) as c1, max(c2) as c2, max(c3) as c3
-                       from mov group by 1, 2, 3, 4, 5) m
+          full join (select acct, an1, an2, an3, cp, min(m) as f, min(ord) as ord from mov group by 1, 2, 3, 4, 5) m
             on m.acct = o.acct and coalesce(m.an1, z.z) = coalesce(o.an1, z.z) and coalesce(m.an2, z.z) = coalesce(o.an2, z.z)
            and coalesce(m.an3, z.z) = coalesce(o.an3, z.z) and m.cp = o.cp
+          left join lateral (select x.Unit, x.Un_1, x.Un_2, x.Un_3 from dbo.UnAct x
+                              where o.acct is null and x.Ord = m.ord) l on true
     ), seq as (
         select x.acct, x.an1, x.an2, x.an3, x.cp, x.m, max(x.net0) as net0, max(x.q0) as q0,
                bool_or(x.keyed) as keyed, max(x.typ) as typ, max(x.ucode) as ucode, max(x.c1) as c1,
