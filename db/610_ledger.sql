@@ -711,13 +711,16 @@ create function dbo.Post_Entry(p_source uuid, p_row uuid, p_vdc uuid, p_typedoc 
                                p_qiv uuid default null)
 returns uuid
 language plpgsql as $$
+declare
+    v_ord bigint;
 begin
-    return (select EntryID from dbo.UnAct
-             where Ord = dbo.post_entries(p_source, p_vdc, p_typedoc, p_docnum, p_docdate, p_valute, p_curs,
+    -- Written once, before the look-up: inside its WHERE clause the writer would run once per row.
+    v_ord := dbo.post_entries(p_source, p_vdc, p_typedoc, p_docnum, p_docdate, p_valute, p_curs,
                                           p_origin, null,
                                           array[row(p_row, p_dr_unit, p_dr_an1, p_dr_an2, p_dr_an3, p_cr_unit,
                                                     p_cr_an1, p_cr_an2, p_cr_an3, p_pul, p_san, p_price, p_qiv,
-                                                    p_typeaction, null, null)::dbo.post_entry]));
+                                                    p_typeaction, null, null)::dbo.post_entry]);
+    return (select EntryID from dbo.UnAct where Ord = v_ord);
 end
 $$;
 

@@ -229,6 +229,19 @@ TEST_F(AccountingTest, ARefusedActivationChangesNothing) {
     EXPECT_EQ(snapshot(), before);
 }
 
+// A posting through Post_Entry is written once, as one pair, whatever the ledger already holds.
+TEST_F(AccountingTest, PostEntryWritesOnePair) {
+    const long before = count("select count(*) from dbo.UnAct");
+    ASSERT_GT(before, 0);
+    const Value entry =
+        value("select dbo.Post_Entry(null, null, null, 10, 1, '2024-02-01', $1, null, null, null, "
+              "$2, null, null, null, 5)",
+              {id("a50"), id("a80")});
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(count("select count(*) from dbo.UnAct"), before + 2);
+    EXPECT_EQ(count("select count(*) from dbo.UnAct where EntryID = $1", {entry}), 2);
+}
+
 // Bad input is refused with its own state and leaves nothing behind.
 TEST_F(AccountingTest, BadInputIsRefused) {
     struct Case {
