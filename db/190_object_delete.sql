@@ -1,9 +1,8 @@
 -- Deleting objects: an object takes its attribute rows and its own lists with it, and is refused while
 -- anything else still points at it.
 
--- Why the object cannot go, or Null when nothing else refers to it. Scripts that add tables referring
--- to objects replace this function (create or replace) with their checks added.
-create function dbo.ObjectReferences(p_id uuid) returns text
+-- Why the object cannot go as far as the object model knows, or Null when nothing in it refers to it.
+create function dbo.object_model_references(p_id uuid) returns text
 language plpgsql stable as $$
 declare
     r record;
@@ -34,6 +33,13 @@ begin
     end if;
     return null;
 end
+$$;
+
+-- Why the object cannot go, or Null when nothing else refers to it. Scripts that add tables referring
+-- to objects replace this function (create or replace): the object model's answer first, then theirs.
+create function dbo.ObjectReferences(p_id uuid) returns text
+language sql stable as $$
+    select dbo.object_model_references(p_id)
 $$;
 
 -- One pass per statement: the rows of every deleted object are removed first, so objects deleted

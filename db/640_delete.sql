@@ -166,30 +166,11 @@ create or replace function dbo.ObjectReferences(p_id uuid) returns text
 language plpgsql stable as $$
 declare
     r record;
+    why text;
 begin
-    select o.ClassID, o.Code into r from dbo.Object o where o.ParentID = p_id limit 1;
-    if found then
-        return format('ему подчинён объект «%s» (%s)', r.Code, r.ClassID);
-    end if;
-
-    select v.FieldName, v.MasterID, o.ClassID, o.Code into r
-      from dbo.VarRvl v left join dbo.Object o on o.RowGuid = v.MasterID
-     where v.RVL = p_id and v.MasterID <> p_id
-     limit 1;
-    if found then
-        return case when r.Code is null
-                    then format('на него ссылается атрибут %s записи {%s}', r.FieldName, upper(r.MasterID::text))
-                    else format('на него ссылается атрибут %s объекта «%s» (%s)', r.FieldName, r.Code, r.ClassID)
-               end;
-    end if;
-
-    select m.MasterID, o.ClassID, o.Code into r
-      from dbo.Object_Msk m left join dbo.Object o on o.RowGuid = m.CodeID
-     where m.MskID = p_id and m.CodeID <> p_id
-     limit 1;
-    if found then
-        return format('он входит в список %s объекта «%s» (%s)', r.MasterID, coalesce(r.Code, ''),
-                      coalesce(r.ClassID, ''));
+    why := dbo.object_model_references(p_id);
+    if why is not null then
+        return why;
     end if;
 
     -- Postings: every pair names each of its cells on the row of that cell, so the cell side suffices.
