@@ -1,5 +1,7 @@
 #include "AttrValues.h"
 
+#include "runtime/F_DataSetSql.h"
+
 #include "platform/db/Connection.h"
 
 #include <QDate>
@@ -26,14 +28,6 @@ QString readFunction(int kind) {
     default:
         return QStringLiteral("dbo.GetMvl(%1, %2)");
     }
-}
-
-void run(db::Query& q, const QString& sql, std::vector<Variant> params) {
-    q.close();
-    q.setSql(sql);
-    q.setParams(std::move(params));
-    if (!q.exec())
-        throw db::DbException(q.lastError());
 }
 
 const char* tableOf(int kind) {
@@ -92,7 +86,8 @@ WriteResult writeText(db::Query& q, int kind, const Variant& owner, const QStrin
     const Variant id = owner;
     if (kind == 0 || kind == 5) {
         if (text.trimmed().isEmpty()) {
-            run(q,
+            fds::execStatement(
+                q,
                 QStringLiteral("delete from dbo.VarRvl where MasterID = $1::uuid and FieldName = $2::text"),
                 {id, Variant(name)});
             return WriteResult::Written;
@@ -105,7 +100,8 @@ WriteResult writeText(db::Query& q, int kind, const Variant& owner, const QStrin
         if (!q.rowCount() || q.isNull(0))
             return WriteResult::UnknownCode;
         const Variant target = q.value(0);
-        run(q,
+        fds::execStatement(
+            q,
             QStringLiteral(
                 "insert into dbo.VarRvl (MasterID, FieldName, RVL) values ($1::uuid, $2::text, $3::uuid) "
                 "on conflict (MasterID, FieldName) do update set RVL = excluded.RVL"),
@@ -115,7 +111,8 @@ WriteResult writeText(db::Query& q, int kind, const Variant& owner, const QStrin
     const QString table = QString::fromLatin1(tableOf(kind));
     const QString column = table.right(3);
     if (text.isEmpty()) {
-        run(q,
+        fds::execStatement(
+            q,
             QStringLiteral("delete from dbo.%1 where MasterID = $1::uuid and FieldName = $2::text")
                 .arg(table),
             {id, Variant(name)});
@@ -135,7 +132,8 @@ WriteResult writeText(db::Query& q, int kind, const Variant& owner, const QStrin
             return WriteResult::BadNumber;
         value = Variant(n);
     }
-    run(q,
+    fds::execStatement(
+        q,
         QStringLiteral("insert into dbo.%1 (MasterID, FieldName, %2) values ($1::uuid, $2::text, $3) "
                        "on conflict (MasterID, FieldName) do update set %2 = excluded.%2")
             .arg(table, column),
@@ -162,15 +160,15 @@ void writeDate(db::Query& q, const Variant& owner, const QString& name, const QD
     // The date travels as year x 10000 + month x 100 + day; the server turns it into a date.
     const Variant number =
         date.isValid() ? Variant(date.year() * 10000 + date.month() * 100 + date.day()) : Variant::null();
-    run(q,
-        QStringLiteral("update dbo.VarDvl set DVL = dbo.inttodate($3::integer) "
-                       "where MasterID = $1::uuid and FieldName = $2::text"),
-        {owner, Variant(name), number});
+    fds::execStatement(q,
+                       QStringLiteral("update dbo.VarDvl set DVL = dbo.inttodate($3::integer) "
+                                      "where MasterID = $1::uuid and FieldName = $2::text"),
+                       {owner, Variant(name), number});
     if (q.rowsAffected() == 0 && date.isValid())
-        run(q,
-            QStringLiteral("insert into dbo.VarDvl (MasterID, FieldName, DVL) "
-                           "values ($1::uuid, $2::text, dbo.inttodate($3::integer))"),
-            {owner, Variant(name), number});
+        fds::execStatement(q,
+                           QStringLiteral("insert into dbo.VarDvl (MasterID, FieldName, DVL) "
+                                          "values ($1::uuid, $2::text, dbo.inttodate($3::integer))"),
+                           {owner, Variant(name), number});
 }
 
 bool readFlag(db::Query& q, const Variant& owner, const QString& name) {
@@ -190,13 +188,15 @@ void writeFlag(db::Query& q, const Variant& owner, const QString& name, bool on)
     if (isBlankOwner(owner))
         return;
     if (on)
-        run(q,
+        fds::execStatement(
+            q,
             QStringLiteral(
                 "insert into dbo.VarLvl (MasterID, FieldName, LVL) values ($1::uuid, $2::text, true) "
                 "on conflict (MasterID, FieldName) do update set LVL = true"),
             {owner, Variant(name)});
     else
-        run(q, QStringLiteral("delete from dbo.VarLvl where MasterID = $1::uuid and FieldName = $2::text"),
+        fds::execStatement(
+            q, QStringLiteral("delete from dbo.VarLvl where MasterID = $1::uuid and FieldName = $2::text"),
             {owner, Variant(name)});
 }
 

@@ -1,5 +1,7 @@
 #include "DictionaryRows.h"
 
+#include "runtime/F_DataSetSql.h"
+
 #include "ColumnText.h"
 
 #include "platform/db/Connection.h"
@@ -152,14 +154,6 @@ QString upsert(const Table& t) {
              updates.join(u", "));
 }
 
-void run(db::Query& q, const QString& sql, std::vector<Variant> params) {
-    q.close();
-    q.setSql(sql);
-    q.setParams(std::move(params));
-    if (!q.exec())
-        throw db::DbException(q.lastError());
-}
-
 Variant firstValue(db::Query& q, const QString& sql, std::vector<Variant> params) {
     q.close();
     q.setSql(sql);
@@ -255,7 +249,7 @@ int importDictionary(db::Connection& connection, const ExchangeFile& file) {
             throw ImportError(
                 QStringLiteral("в базе уже есть объект %1 с кодом «%2» и другим идентификатором")
                     .arg(p.params[2].toString(), p.params[3].toString()));
-        run(q, upsert(objectTable), p.params);
+        fds::execStatement(q, upsert(objectTable), p.params);
         ++objects;
     }
     for (const Parsed& p : rows) {
@@ -268,7 +262,7 @@ int importDictionary(db::Connection& connection, const ExchangeFile& file) {
     }
     for (const Parsed& p : rows)
         if (p.table != &objectTable)
-            run(q, upsert(*p.table), p.params);
+            fds::execStatement(q, upsert(*p.table), p.params);
     if (!transaction.commit())
         throw db::DbException(connection.lastError());
     return objects;
