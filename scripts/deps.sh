@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libxlsxwriter-dev libqrencode-dev zlib1g-dev libjpeg-dev
     fonts-dejavu-core fonts-dejavu-extra
-    unzip
+    unzip poppler-utils clang libclang-rt-14-dev
 )
 
 missing=()
