@@ -1,0 +1,260 @@
+// The document journal as the user meets it: opened from the host, a kind focused, the period changed,
+// the documents listed with their columns and totals, the layout kept; and what bad input does.
+#include "TavrelFixture.h"
+
+#include "controls/mGrid.h"
+#include "runtime/ZelmLibIni.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMenu>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+using namespace zelm;
+using namespace zelm::test;
+
+namespace {
+
+class TavrelForm : public TavrelTest {
+protected:
+    void SetUp() override {
+        TavrelTest::SetUp();
+        form = open();
+        ASSERT_TRUE(form);
+        tree = form->findChild<QTreeWidget*>(QStringLiteral("Tree"));
+        view = form->findChild<QTreeView*>(QStringLiteral("V_Doc"));
+        ASSERT_TRUE(tree && view);
+    }
+    void TearDown() override {
+        delW(form);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TavrelTest::TearDown();
+    }
+    // The grid of the journal: the module's copy of the controls has the same layout as ours.
+    TmGrid* grid() const { return static_cast<TmGrid*>(form->findChild<QWidget*>(QStringLiteral("Grid"))); }
+    QTreeWidgetItem* node(const QString& kindId) const {
+        const auto found = tree->findItems(kindId, Qt::MatchExactly | Qt::MatchRecursive, 0);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    QStringList kindTypes() const {
+        QStringList types;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            types << (*it)->text(1);
+        return types;
+    }
+    void setPeriod(QDate d1, QDate d2) {
+        form->findChild<QDateEdit*>(QStringLiteral("Date_1"))->setDate(d1);
+        form->findChild<QDateEdit*>(QStringLiteral("Date_2"))->setDate(d2);
+    }
+    void load() {
+        QTest::mouseClick(form->findChild<QToolButton*>(QStringLiteral("Btn_Load")), Qt::LeftButton);
+    }
+    void focus(int type) {
+        QTreeWidgetItem* n = node(kindOf(type));
+        ASSERT_TRUE(n) << type;
+        tree->setCurrentItem(n);
+    }
+    QStringList shownCaptions() const {
+        QStringList captions;
+        for (TmGridColumn* c : grid()->visibleColumns())
+            captions << c->caption();
+        return captions;
+    }
+    void setAttribute(const char* table, const QString& owner, const char* field, const Variant& v) {
+        const QString column = QString::fromLatin1(table).right(3);
+        exec(QStringLiteral("insert into dbo.%1 (MasterID, FieldName%2) values ($1::uuid, $2%3)")
+                 .arg(QString::fromLatin1(table), column == QLatin1String("Lvl") ? QString() : ", " + column,
+                      column == QLatin1String("Lvl") ? QString() : QStringLiteral(", $3")),
+             column == QLatin1String("Lvl") ? std::vector<Variant>{Variant(owner), Variant(field)}
+                                            : std::vector<Variant>{Variant(owner), Variant(field), v});
+    }
+
+    QWidget* form = nullptr;
+    QTreeWidget* tree = nullptr;
+    QTreeView* view = nullptr;
+};
+
+TEST_F(TavrelTest, OpensInEveryInterfaceTypeAndClosesWithItsNotice) {
+    auto* mdi = new QMdiArea(&host);
+    mdi->setGeometry(0, 0, 1100, 650);
+    for (int type : {0, 1, 2}) {
+        QWidget* form = open(type, 2);
+        ASSERT_TRUE(form) << type;
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Документы"));
+        EXPECT_GT(form->findChild<QTreeWidget*>(QStringLiteral("Tree"))->topLevelItemCount(), 0);
+        host.notices.clear();
+        form->close();
+        EXPECT_TRUE(host.notices.contains({998, 2})) << type;
+        delW(form);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The modal type is freed by the call; an unknown type opens nothing.
+    ScopedModalHook hook([](QWidget* f) { f->close(); });
+    EXPECT_EQ(open(3, 2), nullptr);
+    EXPECT_EQ(open(4, 2), nullptr);
+}
+
+TEST_F(TavrelForm, TreeShowsTheActiveKindsOfEachModeThatTheUserMaySee) {
+    QStringList types = kindTypes();
+    EXPECT_TRUE(types.contains(QStringLiteral("310")));
+    EXPECT_TRUE(types.contains(QStringLiteral("13")));
+    EXPECT_FALSE(types.contains(QStringLiteral("100")));
+
+    form->findChild<QAction*>(QStringLiteral("P_ItemSaldo"))->trigger();
+    EXPECT_EQ(kindTypes(), QStringList{QStringLiteral("100")});
+    EXPECT_EQ(form->findChild<QToolButton*>(QStringLiteral("Btn_VDC"))->text(), QStringLiteral("Остатки"));
+
+    // An inactive kind goes; with MULTIUSER in another edition only the kinds of the user's mask stay.
+    exec(QStringLiteral("delete from dbo.VarLvl where MasterID = $1::uuid and FieldName = 'ACTIVEDOC'"),
+         {Variant(kindOf(13))});
+    exec(QStringLiteral("insert into dbo.VarLvl (MasterID, FieldName) values (dbo.VarID(), 'MULTIUSER')"));
+    exec(QStringLiteral(
+        "insert into dbo.Object_Msk (MasterID, CodeID, MskID, CodeMsk) select 'VDCUSER', "
+        "u.RowGuid, k.RowGuid, k.Code from dbo.Object u, dbo.Object k where u.ClassID = 'USERS' "
+        "and u.Code = session_user::text and k.ClassID = 'VDC' and k.Code in ('310', '13')"));
+    form->findChild<QAction*>(QStringLiteral("P_ItemVDC"))->trigger();
+    EXPECT_TRUE(kindTypes().contains(QStringLiteral("330")));
+    EXPECT_FALSE(kindTypes().contains(QStringLiteral("13")));
+
+    srm.UID = Variant("Vesk");
+    form->findChild<QAction*>(QStringLiteral("P_ItemVDC"))->trigger();
+    EXPECT_EQ(kindTypes(), QStringList{QStringLiteral("310")});
+}
+
+TEST_F(TavrelForm, FocusedKindListsItsDocumentsOfThePeriodWithColumnsAndTotals) {
+    focus(310);
+    // The working date's month is not what the kind asks for: the pickers keep today until changed.
+    setPeriod(QDate(2024, 1, 1), QDate(2024, 1, 31));
+    load();
+    const QString kind = kindOf(310);
+    const long expected =
+        count(QStringLiteral("select count(*) from dbo.DocHeader where VDCID = $1::uuid and "
+                             "DocDate >= '2024-01-01' and DocDate < '2024-02-01'"),
+              {Variant(kind)});
+    ASSERT_GT(expected, 0);
+    EXPECT_EQ(view->model()->rowCount(), expected);
+    EXPECT_EQ(shownCaptions().mid(0, 6),
+              (QStringList{" ", "Дата", "№", "Поставщик", "Склад получатель", "Тип"}));
+    const QString total =
+        value(QStringLiteral("select to_char(sum(DocSum), 'FM999999990.00') from dbo.DocHeader where VDCID = "
+                             "$1::uuid and DocDate >= '2024-01-01' and DocDate < '2024-02-01'"),
+              {Variant(kind)})
+            .toString();
+    EXPECT_EQ(grid()->footerText(grid()->columnByField(QStringLiteral("DocSum"))), total);
+    // Supplier titles come with the rows.
+    const int row = grid()->currentRow() < 0 ? 0 : grid()->currentRow();
+    const QString agent = grid()->value(row, QStringLiteral("AgentID")).toString();
+    EXPECT_EQ(grid()->value(row, QStringLiteral("Title_Agent")).toString(),
+              value(QStringLiteral("select Title from dbo.Object where RowGuid = $1::uuid"), {Variant(agent)})
+                  .toString());
+
+    // Another month: the load runs when the user asks for it.
+    setPeriod(QDate(2024, 2, 1), QDate(2024, 2, 29));
+    EXPECT_EQ(view->model()->rowCount(), expected);
+    load();
+    EXPECT_EQ(view->model()->rowCount(),
+              count(QStringLiteral("select count(*) from dbo.DocHeader where VDCID = $1::uuid and DocDate >= "
+                                   "'2024-02-01' and DocDate < '2024-03-01'"),
+                    {Variant(kind)}));
+
+    // The period button sets the pickers.
+    auto* pop = form->findChild<QMenu*>(QStringLiteral("PopMonth"));
+    pop->actions().at(6)->trigger();
+    EXPECT_EQ(form->findChild<QDateEdit*>(QStringLiteral("Date_1"))->date(),
+              QDate(QDate::currentDate().year(), 1, 1));
+}
+
+TEST_F(TavrelForm, CashOrdersSplitReceiptsAndExpensesAndMarkTheirRows) {
+    // Two receipts on the cash account and an expense from it, in a month of their own.
+    const QString kind = kindOf(13);
+    const QString person = object(QStringLiteral("PERSON"), QStringLiteral("P-1"), QStringLiteral("Айна"));
+    for (auto [num, unit, cor, sum] :
+         {std::tuple{1, "50", "62", 100}, {2, "50.1", "62", 50}, {3, "62", "50", 30}})
+        exec(QStringLiteral(
+                 "insert into dbo.Doc01 (VDCID, TYPEDOC, DocNum, DocDate, Date_Up, Unit, UnitID, Un_1_ID, "
+                 "Cor, CorID, DocSum) values ($1::uuid, 13, $2, '2025-03-05 10:00', '2025-03-01', $3::text, "
+                 "dbo.ObjectID('ACCOUNT', $3::text), $5::uuid, $4::text, dbo.ObjectID('ACCOUNT', $4::text), "
+                 "$6)"),
+             {Variant(kind), Variant(num), Variant(unit), Variant(cor), Variant(person), Variant(sum)});
+    exec(QStringLiteral("insert into dbo.VarIvl (MasterID, FieldName, IVL) select Rowguid, 'COLOR', 4 from "
+                        "dbo.Doc01 where VDCID = $1::uuid and DocNum = 3 and Date_Up = '2025-03-01'"),
+         {Variant(kind)});
+    focus(13);
+    setPeriod(QDate(2025, 3, 1), QDate(2025, 3, 5));
+    load();
+    ASSERT_EQ(view->model()->rowCount(), 3);
+    TmGrid* g = grid();
+    EXPECT_EQ(g->footerText(g->columnByField(QStringLiteral("Pul_D"))), QStringLiteral("150.00"));
+    EXPECT_EQ(g->footerText(g->columnByField(QStringLiteral("Pul_C"))), QStringLiteral("30.00"));
+    // The expense names its analytics as the counterparty.
+    EXPECT_EQ(g->value(2, QStringLiteral("Title_Cor_1")).toString(), QStringLiteral("Айна"));
+    EXPECT_EQ(g->value(2, QStringLiteral("Color")).toInt(), 4);
+    // The marked row is painted red; the others keep the grid's colours.
+    view->resize(900, 300);
+    const QImage shot = view->viewport()->grab().toImage();
+    const QRect marked = view->visualRect(view->model()->index(2, 2));
+    const QRect plain = view->visualRect(view->model()->index(1, 2));
+    EXPECT_EQ(shot.pixelColor(marked.left() + 2, marked.top() + 2), QColor(Qt::red));
+    EXPECT_NE(shot.pixelColor(plain.left() + 2, plain.top() + 2), QColor(Qt::red));
+}
+
+TEST_F(TavrelForm, LayoutIsKeptPerTypeAcrossOpeningsAndUnknownColumnsAreIgnored) {
+    const QString ini = folder.path() + QStringLiteral("/Zelm.ini");
+    IniWriteInteger(ini, QStringLiteral("TAVREL_310"), QStringLiteral("NoSuchField_Width"), 77);
+    IniWriteBool(ini, QStringLiteral("TAVREL_310"), QStringLiteral("Comment_Visible"), false);
+    focus(310);
+    TmGridColumn* agent = grid()->columnByField(QStringLiteral("Title_Agent"));
+    ASSERT_TRUE(agent);
+    EXPECT_FALSE(grid()->columnByField(QStringLiteral("Comment"))->visible());
+    view->header()->resizeSection(view->header()->logicalIndex(agent->index()), 260);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(IniReadInteger(ini, QStringLiteral("TAVREL_310"), QStringLiteral("Title_Agent_Width"), 0), 260);
+
+    delW(form);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    form = open();
+    tree = form->findChild<QTreeWidget*>(QStringLiteral("Tree"));
+    view = form->findChild<QTreeView*>(QStringLiteral("V_Doc"));
+    focus(310);
+    EXPECT_EQ(grid()->columnByField(QStringLiteral("Title_Agent"))->width(), 260);
+    EXPECT_FALSE(grid()->columnByField(QStringLiteral("Comment"))->visible());
+}
+
+TEST_F(TavrelForm, BadInputIsToldAndTheJournalStaysUsable) {
+    // A kind whose type names no document table the journal knows, one whose type is not a number, and a
+    // period that ends before it starts.
+    const QString odd = object(QStringLiteral("VDC"), QStringLiteral("K-999"), QStringLiteral("Странный"));
+    const QString wrong = object(QStringLiteral("VDC"), QStringLiteral("K-ABC"), QStringLiteral("Кривой"));
+    exec(QStringLiteral("insert into dbo.Object (ClassID, Code, Title) values ('TYPEDOC', '999', 'Нет')"));
+    for (auto [k, t] : {std::pair{odd, "999"}, {wrong, "abc"}}) {
+        exec(QStringLiteral("insert into dbo.VarLvl (MasterID, FieldName) values ($1::uuid, 'ACTIVEDOC')"),
+             {Variant(k)});
+        exec(QStringLiteral(
+                 "insert into dbo.VarMvl (MasterID, FieldName, MVL) values ($1::uuid, 'TYPEDOC', $2)"),
+             {Variant(k), Variant(t)});
+    }
+    form->findChild<QAction*>(QStringLiteral("P_ItemVDC"))->trigger();
+    for (const QString& k : {odd, wrong}) {
+        dialogs.messages.clear();
+        tree->setCurrentItem(node(k));
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Тип документа указан не привильно"));
+    }
+    focus(310);
+    setPeriod(QDate(2024, 2, 1), QDate(2024, 1, 1));
+    dialogs.messages.clear();
+    load();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(view->model()->rowCount(), 0);
+    setPeriod(QDate(2024, 1, 1), QDate(2024, 1, 31));
+    load();
+    EXPECT_GT(view->model()->rowCount(), 0);
+}
+
+} // namespace
