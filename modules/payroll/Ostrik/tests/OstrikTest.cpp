@@ -1,0 +1,320 @@
+// The employees window against a small company: three departments (one below another), five employees,
+// pay cards of March 2026, cash paid out and the month's balances of the settlements account.
+#include "modules/payroll/Ostrik/U_Form_Salary.h"
+
+#include "controls/mBtn.h"
+#include "controls/mGrid.h"
+#include "platform/DesktopOpen.h"
+#include "runtime/ExportTypes.h"
+#include "runtime/tests/openers/OpenerFixture.h"
+#include "tests/support/XlsxReadBack.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+extern "C" QWidget* Doc_Prg(QWidget* App, int TypeInterFace, int RoleID, QWidget* Parent, int X1, int Y1,
+                            int X2, int Y2, zelm::db::Dataset* DS, zelm::VarSrm* Srm);
+
+namespace zelm::test {
+namespace {
+
+using ostrik::TForm_Salary;
+
+class OstrikTest : public OpenerTest {
+protected:
+    void SetUp() override {
+        OpenerTest::SetUp();
+        srm.Date_Cur = Variant::daysFromDateTime(QDate(2026, 3, 17).startOfDay());
+        srm.Ado = &conn;
+        srm.VarID = value("select dbo.VarID()::text");
+        exec("insert into dbo.VarLvl (MasterID, FieldName) values (dbo.VarID(), 'MULTIUSER')");
+        d1 = object("DEPARTMENT", "1", "Бухгалтерия");
+        d2 = object("DEPARTMENT", "2", "Касса", Variant(d1));
+        d3 = object("DEPARTMENT", "3", "Цех");
+        pos = object("WorkPosition", "1", "Кассир");
+        const QString hire = object("TYPEPERSONMOVE", "10", "Приём");
+        const QString fire = object("TYPEPERSONMOVE", "90", "Увольнение");
+        struct Person {
+            const char* code;
+            const char* title;
+            QString dept;
+            QString move;
+            const char* moved;
+        };
+        const Person people[] = {
+            {"101", "Аманов А.", d1, hire, "2025-01-10"},    {"102", "Беков Б.", d2, hire, "2025-02-01"},
+            {"103", "Гелдиев Г.", d3, hire, "2025-03-01"},   {"104", "Дурдыев Д.", d3, fire, "2026-01-31"},
+            {"105", "Ёрмамедов Ё.", d1, fire, "2026-03-10"},
+        };
+        for (const Person& p : people) {
+            const QString id = object("PERSON", p.code, p.title);
+            persons << id;
+            exec("insert into dbo.PersonMove (DateStart, PersonID, DepartmentId, CodePositionId, TypeMoveId) "
+                 "values ($1::date, $2::uuid, $3::uuid, $4::uuid, $5::uuid)",
+                 {Variant(p.moved), Variant(id), Variant(p.dept),
+                  QString(p.code) == "102" ? Variant(pos) : Variant::null(), Variant(p.move)});
+        }
+        card(0, "1", d1, 1000, 100, 900);
+        card(1, "2", d2, 2000, 200, 1800);
+        card(2, "3", d3, 3000, 300, 2700);
+        exec("insert into dbo.RLS01 (Date_Up, PersonId, PersonCode, Department, DepartmentID, Snu_90) "
+             "values ('2026-02-01', $1::uuid, '101', '1', $2::uuid, 555)",
+             {Variant(persons[0]), Variant(d1)});
+    }
+
+    void card(int person, const char* deptCode, const QString& dept, int accrued, int withheld, int toPay) {
+        exec(
+            "insert into dbo.RLS01 (Date_Up, PersonId, PersonCode, Department, DepartmentID, Snu_90, Snu_91, "
+            "Snu_92, Snu_93, Snu_94, Wdn) values ('2026-03-01', $1::uuid, $2, $3, $4::uuid, $5, $6, $7, 0, "
+            "0, 22)",
+            {Variant(persons[person]), Variant(QString::number(101 + person)), Variant(deptCode),
+             Variant(dept), Variant(accrued), Variant(withheld), Variant(toPay)});
+    }
+
+    // Cash paid to the employee: debit settlements with employees, credit cash.
+    void paid(int person, const char* date, int amount) {
+        value(
+            "select dbo.Post_Entry(null, null, null, 10, 1, $1::timestamp, dbo.TemaUnitID('A_70'), $2::uuid, "
+            "null, null, dbo.TemaUnitID('A_50'), null, null, null, $3::numeric)",
+            {Variant(date), Variant(persons[person]), Variant(amount)});
+    }
+
+    std::unique_ptr<TForm_Salary> window() {
+        auto form = std::make_unique<TForm_Salary>(conn);
+        form->Srm = &srm;
+        form->RoleID = 14;
+        form->show();
+        return form;
+    }
+
+    QStringList sheetCodes(TForm_Salary& form) {
+        QStringList out;
+        db::Dataset& ds = form.sheet();
+        for (int r = 0; r < ds.recordCount(); ++r)
+            out << ds.fieldAt(r, ds.fieldIndex("PersonCode")).asString();
+        return out;
+    }
+
+    QString footer(TForm_Salary& form, const char* field) {
+        return form.sheetGrid()->footerText(form.sheetGrid()->columnByField(field));
+    }
+
+    QString d1, d2, d3, pos;
+    QStringList persons;
+};
+
+TEST_F(OstrikTest, RoleEntryOpensTheWindowWithItsDepartmentTree) {
+    QStringList tops, below;
+    onModal = [&](QWidget* form) {
+        auto* tree = form->findChild<QTreeWidget*>("Tree");
+        ASSERT_NE(tree, nullptr);
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            tops << tree->topLevelItem(i)->text(1);
+            for (int j = 0; j < tree->topLevelItem(i)->childCount(); ++j)
+                below << tree->topLevelItem(i)->child(j)->text(2);
+        }
+        EXPECT_EQ(form->windowTitle(), "Сотрудники");
+    };
+    db::Dataset ds(&conn);
+    EXPECT_EQ(Doc_Prg(nullptr, 3, 14, nullptr, 0, 0, 0, 0, &ds, &srm), nullptr);
+    EXPECT_EQ(shownForms, QStringList{"TForm_Salary"});
+    EXPECT_EQ(tops, (QStringList{"1", "3"}));
+    EXPECT_EQ(below, QStringList{"Касса"});
+}
+
+TEST_F(OstrikTest, SheetOfTheMonthByDepartmentSubtreeWithTotals) {
+    paid(0, "2026-03-05", 400);
+    paid(0, "2026-03-20", 500);
+    paid(1, "2026-02-27", 70); // the month before: the opening debt, not a payout of March
+    value("select dbo.Saldo_Extend('2026-04-01')");
+    auto form = window();
+    form->Btn_LoadClick();
+    EXPECT_EQ(sheetCodes(*form), (QStringList{"101", "102", "103"}));
+    EXPECT_TRUE(form->sheetGrid()->columnByField("Department")->visible());
+    EXPECT_TRUE(form->button("Btn_Person")->isEnabled());
+    EXPECT_EQ(footer(*form, "Snu_90"), "6000.00");
+    EXPECT_EQ(footer(*form, "Snu_Kassa"), "900.00");
+    EXPECT_EQ(footer(*form, "PersonCode"), "3");
+    EXPECT_TRUE(QApplication::clipboard()->text().contains("dbo.RLS01"));
+
+    form->focusNode(d1);
+    EXPECT_EQ(sheetCodes(*form), (QStringList{"101", "102"}));
+    EXPECT_FALSE(form->sheetGrid()->columnByField("Department")->visible());
+    EXPECT_EQ(footer(*form, "Snu_92"), "2700.00");
+    const TmGrid* grid = form->sheetGrid();
+    // 102 was paid nothing in March; the February payout opens March on the settlements account, which
+    // splits its balances as a passive account does.
+    EXPECT_EQ(grid->displayText(1, grid->columnByField("Snu_Kassa")), "");
+    EXPECT_EQ(grid->displayText(1, grid->columnByField("Pul_D_S")), "");
+    EXPECT_EQ(grid->displayText(1, grid->columnByField("Pul_C_S")), "-70.00");
+    EXPECT_EQ(grid->displayText(0, grid->columnByField("Snu_Kassa")), "900.00");
+    EXPECT_EQ(grid->displayText(0, grid->columnByField("Person_Title")), "Аманов А.");
+
+    form->focusNode(d2);
+    EXPECT_EQ(sheetCodes(*form), QStringList{"102"});
+}
+
+TEST_F(OstrikTest, PayoutWindowRunsIntoTheNextMonth) {
+    for (const char* day : {"2026-03-01", "2026-03-24", "2026-03-25", "2026-04-10", "2026-04-11"})
+        paid(2, day, QDate::fromString(day, Qt::ISODate).day());
+    auto form = window();
+    struct Case {
+        int start, end;
+        const char* cash;
+    } cases[] = {{25, 10, "35.00"}, {0, 10, "50.00"}, {25, 0, "50.00"}};
+    for (const Case& c : cases) {
+        exec("delete from dbo.VarIvl where MasterID = dbo.VarID() and FieldName in ('SALARYDAYSTART', "
+             "'SALARYDAYEND')");
+        exec("insert into dbo.VarIvl (MasterID, FieldName, IVL) values (dbo.VarID(), 'SALARYDAYSTART', $1), "
+             "(dbo.VarID(), 'SALARYDAYEND', $2)",
+             {Variant(c.start), Variant(c.end)});
+        form->Btn_LoadClick();
+        EXPECT_EQ(footer(*form, "Snu_Kassa"), c.cash) << c.start << "-" << c.end;
+    }
+}
+
+TEST_F(OstrikTest, TreeOfPositionsFiltersByTheCurrentPosition) {
+    auto form = window();
+    form->setTreeType(1);
+    ASSERT_EQ(form->tree()->topLevelItemCount(), 1);
+    form->focusNode(pos);
+    EXPECT_EQ(sheetCodes(*form), QStringList{"102"});
+
+    // Building a department's sheet needs the tree of departments.
+    form->addDepartment();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, "Не выбрано подразделение");
+}
+
+TEST_F(OstrikTest, BuildingTheSheetCreatesCardsOfWorkingEmployees) {
+    exec("delete from dbo.RLS01 where Date_Up = '2026-03-01'");
+    auto form = window();
+    form->focusNode(d1);
+    form->addDepartment();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, "Окно сообщений");
+    EXPECT_EQ(dialogs.messages[0].text, "Формирование ведомости завершено ");
+    // 105 left within March and still gets the month's card.
+    EXPECT_EQ(sheetCodes(*form), (QStringList{"101", "102", "105"}));
+
+    form->addEnterprise();
+    form->focusNode({});
+    // 104 left before March.
+    EXPECT_EQ(sheetCodes(*form), (QStringList{"101", "102", "103", "105"}));
+    EXPECT_EQ(value("select Department || '/' || (DepartmentID = $1::uuid)::text from dbo.RLS01 "
+                    "where Date_Up = '2026-03-01' and PersonCode = '102'",
+                    {Variant(d2)})
+                  .toString(),
+              "2/true");
+}
+
+TEST_F(OstrikTest, AddingAndRemovingAnEmployeesCard) {
+    exec("delete from dbo.RLS01 where Date_Up = '2026-03-01' and PersonCode = '103'");
+    auto form = window();
+    form->Btn_LoadClick();
+    answer("DomainCode", "101");
+    form->addEmployee();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, "Сотрудник уже включен в ведомость");
+    EXPECT_EQ(count("select count(*) from dbo.RLS01 where Date_Up = '2026-03-01'"), 2);
+
+    answer("DomainCode", "103");
+    form->addEmployee();
+    EXPECT_EQ(calls().last().args.mid(0, 5), (QStringList{"PERSON", "1", "<empty>", "<empty>", "0"}));
+    EXPECT_EQ(sheetCodes(*form), (QStringList{"101", "102", "103"}));
+    EXPECT_EQ(value("select Department from dbo.RLS01 where Date_Up = '2026-03-01' and PersonId = $1::uuid "
+                    "and DepartmentID = $2::uuid",
+                    {Variant(persons[2]), Variant(d3)})
+                  .toString(),
+              "3");
+
+    // A closed card stays without a word; an open one goes after Yes.
+    exec("update dbo.RLS01 set Pvv = true where PersonCode = '101' and Date_Up = '2026-03-01'");
+    form->Btn_LoadClick();
+    form->sheet().first();
+    dialogs.messages.clear();
+    form->deleteCard();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    form->sheet().last();
+    dialogs.answers.enqueue(Answer::No);
+    form->deleteCard();
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(count("select count(*) from dbo.RLS01 where Date_Up = '2026-03-01'"), 3);
+    form->deleteCard();
+    EXPECT_EQ(dialogs.messages.last().text,
+              "Вы уверены что хотите удалить сотрудника из расчетной ведомости");
+    EXPECT_EQ(sheetCodes(*form), (QStringList{"101", "102"}));
+    EXPECT_EQ(count("select count(*) from dbo.RLS01 where Date_Up = '2026-03-01'"), 2);
+}
+
+TEST_F(OstrikTest, SalaryCalculationGetsTheNodeOrNullAndTheSheetIsReread) {
+    auto form = window();
+    form->focusNode(d1);
+    answer("Calc", "update dbo.RLS01 set Wdn = 19 where Date_Up = '2026-03-01'");
+    form->Btn_CalcClick();
+    const QString srmText = pointer(&srm);
+    const QString date = QString::number(srm.Date_Cur);
+    ASSERT_FALSE(calls().isEmpty());
+    EXPECT_EQ(calls().last(), (StandInCall{"Calc", {d1, srmText, date}}));
+    EXPECT_EQ(form->sheet().field("Wdn").asInt(), 19);
+
+    form->calcEnterprise();
+    EXPECT_EQ(calls().last(), (StandInCall{"Calc", {"<null>", srmText, date}}));
+}
+
+TEST_F(OstrikTest, SpreadsheetExportOfTheSheet) {
+    paid(0, "2026-03-05", 400);
+    auto form = window();
+    form->focusNode(d1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ведомость.xlsx");
+    QStringList opened;
+    ScopedDocumentOpener opener([&](const QString& p) {
+        opened << p;
+        return false;
+    });
+    onModal = [&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    };
+    form->exportExcel();
+    EXPECT_EQ(opened, QStringList{path});
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    XlsxReadBack book(path);
+    const auto cells = book.cells(1);
+    EXPECT_EQ(cells.value("B1").value, "Код");
+    EXPECT_EQ(cells.value("C2").value, "Аманов А.");
+    EXPECT_EQ(cells.value("B3").value, "102");
+    EXPECT_EQ(cells.value("H2").value.toDouble(), 1000);
+    EXPECT_EQ(cells.value("M2").value.toDouble(), 400);
+    EXPECT_EQ(cells.value("H4").value.toDouble(), 3000); // the footer's sum
+}
+
+TEST_F(OstrikTest, NoWorkingMonthWritesNothing) {
+    exec("delete from dbo.RLS01");
+    auto form = window();
+    srm.Date_Cur = 0;
+    form->addEnterprise();
+    form->Btn_LoadClick();
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[0].text, "Не задан рабочий месяц: выберите рабочую дату");
+    EXPECT_FALSE(form->sheetOpen());
+    EXPECT_EQ(count("select count(*) from dbo.RLS01"), 0);
+
+    // The server refuses a month that is not a first day and writes no card.
+    exec("savepoint bad_month");
+    db::Query call(conn, "call dbo.INSERT_RLS01('2026-03-17', null, null)");
+    EXPECT_FALSE(call.exec());
+    EXPECT_EQ(call.lastError().sqlstate, "ZL040");
+    EXPECT_TRUE(call.lastError().message.contains("первым числом месяца"));
+    exec("rollback to savepoint bad_month");
+    EXPECT_EQ(count("select count(*) from dbo.RLS01"), 0);
+}
+
+} // namespace
+} // namespace zelm::test
