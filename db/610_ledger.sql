@@ -403,6 +403,57 @@ set jit = off
 set plan_cache_mode = force_custom_plan as $$
 #variable_conflict use_column
 begin
+    -- The horizon month alone (the usual recalculation of the current month): its opening comes straight
+    -- from the month before and no later month needs carrying, so one join of the two does.
+    if p_from is not null and p_from = (select LastMonth from dbo.SaldoHorizon) then
+        return query
+        with acc as materialized (
+            select a.acct, dbo.acc_keyed(a.acct) as keyed, dbo.acc_type(a.acct) as typ, dbo.acc_valute(a.acct) as val
+              from (select distinct u.UnitID as acct from dbo.UnAct u where u.Date_Up = p_from
+                    union select s.UnitID from dbo.UnSaldo s where s.Date_Up = (p_from - interval '1 month')::date) a
+        ), mov as (
+            select u.UnitID as acct, u.Un_1_ID as an1, u.Un_2_ID as an2, u.Un_3_ID as an3,
+                   dbo.acc_cell_price(acc.keyed, u.Price) as cp,
+                   sum(case when coalesce(u.Valute, 0) = acc.val then u.Pul_D_A
+                            else dbo.PulCur(u.Valute, u.Curs, u.Pul_D_A, acc.val, u.DocDate) end) as d,
+                   sum(case when coalesce(u.Valute, 0) = acc.val then u.Pul_C_A
+                            else dbo.PulCur(u.Valute, u.Curs, u.Pul_C_A, acc.val, u.DocDate) end) as cr,
+                   sum(u.San_D_A) as qd, sum(u.San_C_A) as qc, min(u.Ord) as ord
+              from dbo.UnAct u join acc on acc.acct = u.UnitID
+             where u.Date_Up = p_from
+             group by 1, 2, 3, 4, 5
+        ), op as (
+            select s.UnitID as acct, s.Un_1_ID as an1, s.Un_2_ID as an2, s.Un_3_ID as an3, s.Price as cp,
+                   s.Pul_D_E - s.Pul_C_E as net0, s.San_D_E as q0, s.Unit, s.Un_1, s.Un_2, s.Un_3
+              from dbo.UnSaldo s
+             where s.Date_Up = (p_from - interval '1 month')::date
+        ), cell as (
+            select coalesce(o.acct, m.acct) as acct, coalesce(o.an1, m.an1) as an1, coalesce(o.an2, m.an2) as an2,
+                   coalesce(o.an3, m.an3) as an3, coalesce(o.cp, m.cp) as cp,
+                   coalesce(o.net0, 0) as net_s, coalesce(o.q0, 0) as q_s,
+                   coalesce(m.d, 0) as d, coalesce(m.cr, 0) as cr, coalesce(m.qd, 0) as qd, coalesce(m.qc, 0) as qc,
+                   coalesce(o.Unit, l.Unit)::text as ucode, coalesce(o.Un_1, l.Un_1)::text as c1,
+                   coalesce(o.Un_2, l.Un_2)::text as c2, coalesce(o.Un_3, l.Un_3)::text as c3
+              from op o
+              full join mov m
+                on m.acct = o.acct
+               and coalesce(m.an1, '00000000-0000-0000-0000-000000000000'::uuid) = coalesce(o.an1, '00000000-0000-0000-0000-000000000000'::uuid)
+               and coalesce(m.an2, '00000000-0000-0000-0000-000000000000'::uuid) = coalesce(o.an2, '00000000-0000-0000-0000-000000000000'::uuid)
+               and coalesce(m.an3, '00000000-0000-0000-0000-000000000000'::uuid) = coalesce(o.an3, '00000000-0000-0000-0000-000000000000'::uuid)
+               and m.cp = o.cp
+              -- limit 1 keeps this a look-up by key for the few new cells, not a join over all postings.
+              left join lateral (select x.Unit, x.Un_1, x.Un_2, x.Un_3 from dbo.UnAct x
+                                  where o.acct is null and x.Ord = m.ord limit 1) l on true
+        )
+        select p_from, c.acct, c.ucode::citext, c.an1, c.c1::citext, c.an2, c.c2::citext, c.an3, c.c3::citext, c.cp,
+               dbo.acc_split_d(c.net_s, acc.typ, acc.keyed), dbo.acc_split_c(c.net_s, acc.typ, acc.keyed), c.d, c.cr,
+               dbo.acc_split_d(c.net_s + c.d - c.cr, acc.typ, acc.keyed),
+               dbo.acc_split_c(c.net_s + c.d - c.cr, acc.typ, acc.keyed),
+               c.q_s, c.qd, c.qc, c.q_s + c.qd - c.qc, (select a.HuxID from dbo.Aso a where a.Rowguid = c.an3)
+          from cell c join acc on acc.acct = c.acct
+         where c.net_s <> 0 or c.q_s <> 0 or c.d <> 0 or c.cr <> 0 or c.qd <> 0 or c.qc <> 0;
+        return;
+    end if;
     return query
     with z as (
         select '00000000-0000-0000-0000-000000000000'::uuid as z

@@ -484,6 +484,20 @@ TEST_F(AccountingTest, LaterAndEarlierMonthsKeepTheBalancesExact) {
         ASSERT_TRUE(run(repair).ok) << run(repair).message;
         EXPECT_EQ(snapshot(), before);
     }
+    // The last month alone is rebuilt by its own shorter road; it must repair what the full one does.
+    ASSERT_EQ(count("select count(*) from dbo.UnSaldo where Date_Up = '2024-05-01' and Unit in ('50', '62')"),
+              2);
+    for (const char* damage :
+         {"update dbo.UnSaldo set Pul_C_A = Pul_C_A + 1 where Date_Up = '2024-05-01' and Unit = '50'",
+          "delete from dbo.UnSaldo where Date_Up = '2024-05-01' and Unit = '62'",
+          "insert into dbo.UnSaldo (Date_Up, UnitID, Unit, Price, Pul_D_S) select '2024-05-01', "
+          "UnitID, Unit, 1, 5 from dbo.UnSaldo where Unit = '50' limit 1"}) {
+        SCOPED_TRACE(damage);
+        ASSERT_TRUE(run(damage).ok);
+        ASSERT_TRUE(run("select dbo.Saldo_Rebuild('2024-05-01')").ok);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(count("select count(*) from dbo.Ledger_Check()"), 0);
+    }
 }
 
 } // namespace
