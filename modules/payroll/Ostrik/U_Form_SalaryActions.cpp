@@ -22,7 +22,10 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QItemSelectionModel>
+#include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTreeView>
 
 namespace zelm::ostrik {
 
@@ -41,7 +44,14 @@ bool TForm_Salary::appendCard() {
         return false;
     if (!sheetOpen() && !loadSheet(false, true))
         return false;
-    if (!Q_RLS.append()) {
+    bool appended = false;
+    {
+        // The grid follows the dataset to the new row, and its view would post the still empty row at
+        // once on that change of the current row.
+        const QSignalBlocker quiet(V_Wed->view()->selectionModel());
+        appended = Q_RLS.append();
+    }
+    if (!appended) {
         showDbError(Q_RLS.lastError());
         return false;
     }

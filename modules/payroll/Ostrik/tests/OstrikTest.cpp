@@ -250,6 +250,22 @@ TEST_F(OstrikTest, AddingAndRemovingAnEmployeesCard) {
     EXPECT_EQ(count("select count(*) from dbo.RLS01 where Date_Up = '2026-03-01'"), 2);
 }
 
+// A new card of the sheet (the pay card's "new") starts in memory with its key, month and the node's
+// department; nothing is written until it is posted.
+TEST_F(OstrikTest, NewCardStartsUnwritten) {
+    auto form = window();
+    form->focusNode(d3);
+    ASSERT_TRUE(form->appendCard());
+    db::Dataset& ds = form->sheet();
+    EXPECT_EQ(ds.state(), db::DatasetState::Insert);
+    EXPECT_FALSE(ds.field("RowGuid").isNull());
+    EXPECT_EQ(ds.field("Date_Up").asDate(), QDate(2026, 3, 1));
+    EXPECT_EQ(ds.field("DepartmentID").asVariant().toString(), d3);
+    EXPECT_EQ(count("select count(*) from dbo.RLS01 where Date_Up = '2026-03-01'"), 3);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    ds.cancel();
+}
+
 TEST_F(OstrikTest, SalaryCalculationGetsTheNodeOrNullAndTheSheetIsReread) {
     auto form = window();
     form->focusNode(d1);
