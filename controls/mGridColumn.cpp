@@ -77,6 +77,14 @@ void TmGridColumn::setFooter(TSummaryKind kind, const QString& format) {
     changed(false);
 }
 
+void TmGridColumn::setFooterColors(const QColor& color, const QColor& textColor) {
+    if (color == footerColor_ && textColor == footerTextColor_)
+        return;
+    footerColor_ = color;
+    footerTextColor_ = textColor;
+    changed(false);
+}
+
 void TmGridColumn::setGroupSummary(TSummaryKind kind, const QString& format) {
     groupKind_ = kind;
     groupFormat_ = format;

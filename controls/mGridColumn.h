@@ -2,6 +2,7 @@
 
 // A column of the grid: the field it shows and how, kept by the grid that owns it.
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 
@@ -47,6 +48,11 @@ public:
     TSummaryKind footerKind() const { return footerKind_; }
     QString footerFormat() const { return footerFormat_; }
     void setFooter(TSummaryKind kind, const QString& format = {});
+    // Colours of this column's footer cell over the footer's own; invalid colours keep the footer's.
+    QColor footerColor() const { return footerColor_; }
+    QColor footerTextColor() const { return footerTextColor_; }
+    void setFooterColors(const QColor& color, const QColor& textColor);
+
     TSummaryKind groupSummaryKind() const { return groupKind_; }
     QString groupSummaryFormat() const { return groupFormat_; }
     void setGroupSummary(TSummaryKind kind, const QString& format = {});
@@ -71,6 +77,8 @@ private:
     bool zeroAsEmpty_ = false;
     TSummaryKind footerKind_ = TSummaryKind::skNone;
     QString footerFormat_;
+    QColor footerColor_;
+    QColor footerTextColor_;
     TSummaryKind groupKind_ = TSummaryKind::skNone;
     QString groupFormat_;
     bool readOnly_ = false;

@@ -44,9 +44,12 @@ void GridFooter::paintEvent(QPaintEvent*) {
         if (cell.isEmpty() || col->footerKind() == TSummaryKind::skNone)
             continue;
         const QRect box = cell.adjusted(1, 2, -2, -3);
+        if (col->footerColor().isValid())
+            p.fillRect(box, col->footerColor());
         p.setPen(palette().color(QPalette::Mid));
         p.drawRect(box);
-        p.setPen(style.textColor.isValid() ? style.textColor : palette().color(QPalette::WindowText));
+        const QColor text = col->footerTextColor().isValid() ? col->footerTextColor() : style.textColor;
+        p.setPen(text.isValid() ? text : palette().color(QPalette::WindowText));
         p.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                    grid_->footerText(col));
     }
