@@ -1,17 +1,9 @@
 // The engine's set-up: template, data sets, variables and functions.
 #include "ReportEngine.h"
 
-#include <QHash>
+#include "EngineImpl.h"
 
 namespace zelm::report {
-
-struct ReportEngine::Impl {
-    Template tmpl;
-    db::Connection* connection = nullptr;
-    QHash<QString, db::Dataset*> datasets;
-    QHash<QString, std::pair<QString, Variant>> variables;
-    QHash<QString, std::pair<QString, Function>> functions;
-};
 
 ReportEngine::ReportEngine() : d_(std::make_unique<Impl>()) {}
 ReportEngine::~ReportEngine() = default;
@@ -64,9 +56,7 @@ QStringList ReportEngine::functionNames() const {
 }
 
 std::optional<PreparedReport> ReportEngine::prepare(QString* error) {
-    if (error)
-        *error = QStringLiteral("Отчет не подготовлен.");
-    return std::nullopt;
+    return runReport(*d_, error);
 }
 
 } // namespace zelm::report

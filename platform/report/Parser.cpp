@@ -55,6 +55,14 @@ public:
             } else if (c == u'\'' || (c == u'#' && i_ + 1 < s_.size() && s_[i_ + 1].isDigit())) {
                 t.type = Token::Type::String;
                 t.text = string();
+            } else if (c == u'"') {
+                // "Field" after a data set name
+                const qsizetype e = s_.indexOf(u'"', i_ + 1);
+                if (e < 0 || s_.mid(i_, e - i_).contains(u'\n'))
+                    throw SyntaxError{QStringLiteral("не закрыты кавычки"), line_};
+                t.type = Token::Type::String;
+                t.text = s_.mid(i_ + 1, e - i_ - 1);
+                i_ = e + 1;
             } else if (c == u'<' && variable(&t)) {
                 t.type = Token::Type::Var;
             } else {
@@ -264,20 +272,26 @@ public:
     // Expressions, with Pascal's precedence.
     std::unique_ptr<Expr> expression() {
         auto left = simple();
-        while (isOp("=") || isOp("<>") || isOp("<") || isOp(">") || isOp("<=") || isOp(">="))
-            left = binaryNode(t_[p_++].text, std::move(left), simple());
+        while (isOp("=") || isOp("<>") || isOp("<") || isOp(">") || isOp("<=") || isOp(">=")) {
+            const QString op = t_[p_++].text;
+            left = binaryNode(op, std::move(left), simple());
+        }
         return left;
     }
     std::unique_ptr<Expr> simple() {
         auto left = term();
-        while (isOp("+") || isOp("-") || isWord("or") || isWord("xor"))
-            left = binaryNode(t_[p_++].text.toLower(), std::move(left), term());
+        while (isOp("+") || isOp("-") || isWord("or") || isWord("xor")) {
+            const QString op = t_[p_++].text.toLower();
+            left = binaryNode(op, std::move(left), term());
+        }
         return left;
     }
     std::unique_ptr<Expr> term() {
         auto left = factor();
-        while (isOp("*") || isOp("/") || isWord("div") || isWord("mod") || isWord("and"))
-            left = binaryNode(t_[p_++].text.toLower(), std::move(left), factor());
+        while (isOp("*") || isOp("/") || isWord("div") || isWord("mod") || isWord("and")) {
+            const QString op = t_[p_++].text.toLower();
+            left = binaryNode(op, std::move(left), factor());
+        }
         return left;
     }
     std::unique_ptr<Expr> factor() {
