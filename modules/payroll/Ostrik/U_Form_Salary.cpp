@@ -50,6 +50,16 @@ TForm_Salary::TForm_Salary(db::Connection& connection)
             .setValue(code.isBlank() ? Variant::null() : GetObjectID(Q_Var, Variant("PERSON"), code));
         return true;
     };
+    Q_RLS.events().afterPost = [this](db::Dataset&) {
+        // The sheet is read again once the post is over, with what the server made of the card.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (Q_RLS.isActive() && Q_RLS.state() == db::DatasetState::Browse && !Q_RLS.refresh())
+                    showDbError(Q_RLS.lastError());
+            },
+            Qt::QueuedConnection);
+    };
     Q_RLS.events().afterDelete = [this](db::Dataset&) { followRows(); };
     buildUi();
 }

@@ -157,6 +157,28 @@ TEST_F(OstrikTest, SheetOfTheMonthByDepartmentSubtreeWithTotals) {
     EXPECT_EQ(sheetCodes(*form), QStringList{"102"});
 }
 
+// Without MULTIUSER a user sees the departments of his DEPARTMENTUSER list; loading the whole enterprise
+// applies the list whatever the setting says.
+TEST_F(OstrikTest, DepartmentUserListLimitsTreeAndSheet) {
+    exec("insert into dbo.Object_Msk (MasterID, CodeID, MskID) select 'DEPARTMENTUSER', u.RowGuid, $1::uuid "
+         "from dbo.Object u where u.ClassID = 'USERS' and u.Code = session_user::text",
+         {Variant(d1)});
+    ASSERT_EQ(count("select count(*) from dbo.Object_Msk where MasterID = 'DEPARTMENTUSER'"), 1);
+    auto form = window();
+    form->loadEnterprise();
+    EXPECT_EQ(sheetCodes(*form), QStringList{"101"});
+    form->Btn_LoadClick();
+    EXPECT_EQ(sheetCodes(*form), (QStringList{"101", "102", "103"}));
+
+    exec("delete from dbo.VarLvl where MasterID = dbo.VarID() and FieldName = 'MULTIUSER'");
+    form->LoadList();
+    ASSERT_EQ(form->tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(form->tree()->topLevelItem(0)->text(1), "1");
+    EXPECT_EQ(form->tree()->topLevelItem(0)->childCount(), 0);
+    form->Btn_LoadClick();
+    EXPECT_EQ(sheetCodes(*form), QStringList{"101"});
+}
+
 TEST_F(OstrikTest, PayoutWindowRunsIntoTheNextMonth) {
     for (const char* day : {"2026-03-01", "2026-03-24", "2026-03-25", "2026-04-10", "2026-04-11"})
         paid(2, day, QDate::fromString(day, Qt::ISODate).day());
@@ -248,6 +270,23 @@ TEST_F(OstrikTest, AddingAndRemovingAnEmployeesCard) {
               "Вы уверены что хотите удалить сотрудника из расчетной ведомости");
     EXPECT_EQ(sheetCodes(*form), (QStringList{"101", "102"}));
     EXPECT_EQ(count("select count(*) from dbo.RLS01 where Date_Up = '2026-03-01'"), 2);
+}
+
+TEST_F(OstrikTest, ACardsCodeNamesItsEmployee) {
+    auto form = window();
+    form->Btn_LoadClick();
+    db::Dataset& ds = form->sheet();
+    ds.last();
+    ASSERT_TRUE(ds.edit());
+    ds.field("PersonCode").setValue(Variant("105"));
+    ASSERT_TRUE(ds.post()) << ds.lastError().message.toStdString();
+    EXPECT_EQ(count("select count(*) from dbo.RLS01 where Date_Up = '2026-03-01' and PersonCode = '105' "
+                    "and PersonId = $1::uuid",
+                    {Variant(persons[4])}),
+              1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->sheetGrid()->displayText(2, form->sheetGrid()->columnByField("Person_Title")),
+              "Ёрмамедов Ё.");
 }
 
 // A new card of the sheet (the pay card's "new") starts in memory with its key, month and the node's
