@@ -24,13 +24,16 @@ QString caption(QWidget* form, const char* name) {
     auto* l = form->findChild<QLabel*>(QString::fromLatin1(name));
     return l ? l->text() : QStringLiteral("<none>");
 }
-// Domain: the typed code searched and the first object found chosen.
+// Domain: the typed code searched and the first object found chosen. Any other picker is closed
+// without a choice.
 void chooseInDomain(QWidget* picker, const QString& code) {
     auto* search = picker->findChild<QLineEdit*>(QStringLiteral("C_Search"));
-    ASSERT_TRUE(search);
+    auto* tree = picker->findChild<QTreeView*>(QStringLiteral("TreeDomain"));
+    if (!search || !tree)
+        return;
     QTest::keyClicks(search, code);
     QTest::keyClick(search, Qt::Key_Return);
-    QTest::keyClick(picker->findChild<QTreeView*>(QStringLiteral("TreeDomain")), Qt::Key_Return);
+    QTest::keyClick(tree, Qt::Key_Return);
 }
 
 } // namespace
@@ -286,4 +289,48 @@ TEST_F(UlmaroTest, MovingAndNewAskTheOpenerWhichRowToShow) {
     EXPECT_EQ(opener.notices, QList<NoticeRecorder::Notice>({{903, 5}, {903, 4}, {903, 2}}));
     EXPECT_EQ(value("select Pul_D_A::text from dbo.UnAct where Ord = $1", {Variant(first)}).toString(),
               "40.0000");
+}
+
+TEST_F(UlmaroTest, ButtonsComputeAndPickAndTheQuantityStaysOnTheGoodsSide) {
+    const qint64 ord = entry("a41", id("W"), id("X"), "a50", 30, 1);
+    const qint64 mirror = value("select p.Ord from dbo.UnAct d join dbo.UnAct p on p.EntryID = d.EntryID and "
+                                "p.Side = 2 where d.Ord = $1",
+                                {Variant(ord)})
+                              .toInt64();
+    object("TYPEPAY", "2", "Безналичные");
+    QString missing;
+    open(
+        ord,
+        [&](QWidget* form) {
+            type(form, "C_price", "32");
+            trigger(form, "C_price_Btn");
+            type(form, "C_San_D_A", "2");
+            key(form, Qt::Key_End, Qt::ControlModifier);
+            trigger(form, "C_TypePay_Btn");
+            trigger(form, "C_Curs_Btn");
+            trigger(form, "C_Un_2_Btn"); // no goods picker answers: nothing changes
+            missing = dialogs.messages.isEmpty() ? QString() : dialogs.messages.last().text;
+        },
+        [&](QWidget* picker) { chooseInDomain(picker, QStringLiteral("2")); });
+    // Only the missing goods picker was told; the row keeps its goods.
+    EXPECT_LE(dialogs.messages.size(), 1) << missing.toStdString();
+    QString row = QStringLiteral("select Pul_D_A || ' ' || Pul_C_A || ' ' || San_D_A::numeric(9,1) || ' ' || "
+                                 "San_C_A::numeric(9,1) || ' ' || TypePay || ' ' || Curs || ' ' || Un_2 "
+                                 "from dbo.UnAct where Ord = $1");
+    EXPECT_EQ(value(row, {Variant(ord)}).toString(), "32.0000 0.0000 2.0 0.0 2 1 X");
+    EXPECT_EQ(
+        value(row.replace(QStringLiteral("Un_2"), QStringLiteral("Cor_2")), {Variant(mirror)}).toString(),
+        "0.0000 32.0000 0.0 0.0 2 1 X");
+
+    // A quantity typed on the cash side of the entry goes to its goods side.
+    open(mirror, [&](QWidget* form) {
+        type(form, "C_San_C_A", "3");
+        key(form, Qt::Key_End, Qt::ControlModifier);
+    });
+    EXPECT_EQ(
+        value("select string_agg(Side || ':' || San_D_A::numeric(9,1) || '/' || San_C_A::numeric(9,1), ' ' "
+              "order by Side) from dbo.UnAct where Ord in ($1, $2)",
+              {Variant(ord), Variant(mirror)})
+            .toString(),
+        "1:3.0/0.0 2:0.0/0.0");
 }
