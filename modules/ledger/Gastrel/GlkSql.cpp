@@ -120,16 +120,16 @@ QString analyticGroupedSql() {
 
 QString terminalDaysSql() {
     return QStringLiteral("select d::date as Day, "
-                          "coalesce(dbo.P_Pul(0, $3::uuid, $4::uuid, null, null, 0, d, 30), 0) as Pul_D_S, "
-                          "coalesce(dbo.P_Pul(0, $3::uuid, $4::uuid, null, null, 0, d, 40), 0) as Pul_C_S, "
+                          "coalesce(dbo.P_Pul(0, $2::uuid, $3::uuid, null, null, 0, d, 30), 0) as Pul_D_S, "
+                          "coalesce(dbo.P_Pul(0, $2::uuid, $3::uuid, null, null, 0, d, 40), 0) as Pul_C_S, "
                           "coalesce((select sum(a.Pul_D_A) from dbo.UnAct a where a.DocDate >= d and "
                           "a.DocDate < d + interval '1 day' "
-                          "and a.UnitID = $3::uuid and a.Un_1_ID = $4::uuid), 0) as Pul_D_A, "
+                          "and a.UnitID = $2::uuid and a.Un_1_ID = $3::uuid), 0) as Pul_D_A, "
                           "coalesce((select sum(a.Pul_C_A) from dbo.UnAct a where a.DocDate >= d and "
                           "a.DocDate < d + interval '1 day' "
-                          "and a.UnitID = $3::uuid and a.Un_1_ID = $4::uuid), 0) as Pul_C_A, "
-                          "coalesce(dbo.P_Pul(0, $3::uuid, $4::uuid, null, null, 0, d, 31), 0) as Pul_D_E, "
-                          "coalesce(dbo.P_Pul(0, $3::uuid, $4::uuid, null, null, 0, d, 41), 0) as Pul_C_E "
+                          "and a.UnitID = $2::uuid and a.Un_1_ID = $3::uuid), 0) as Pul_C_A, "
+                          "coalesce(dbo.P_Pul(0, $2::uuid, $3::uuid, null, null, 0, d, 31), 0) as Pul_D_E, "
+                          "coalesce(dbo.P_Pul(0, $2::uuid, $3::uuid, null, null, 0, d, 41), 0) as Pul_C_E "
                           "from generate_series($1::date, $1::date + interval '1 month' - interval '1 day', "
                           "interval '1 day') d "
                           "order by 1");
@@ -145,16 +145,16 @@ QString discountCardSql() {
         "::numeric, 0) as Sum_B "
         "from dbo.DocHeader h "
         "cross join lateral (select coalesce(sum(a.Pul_C_A), 0) as Sum_N from dbo.UnAct a where a.SourceID = "
-        "h.Rowguid and a.UnitID = $3::uuid and a.TypeDoc = 331) n "
+        "h.Rowguid and a.UnitID = $2::uuid and a.TypeDoc = 331) n "
         "cross join lateral (select coalesce(sum(a.Pul_D_A), 0) as Sum_C from dbo.UnAct a where a.SourceID = "
-        "h.Rowguid and a.UnitID = $3::uuid and a.TypeDoc = 311) c "
+        "h.Rowguid and a.UnitID = $2::uuid and a.TypeDoc = 311) c "
         "where h.TypeDoc in (331, 311) and h.Closed and h.DocDate >= $1::date "
-        "and h.DocDate < $1::date + interval '1 month' and h.CardID = $4::uuid "
+        "and h.DocDate < $1::date + interval '1 month' and h.CardID = $3::uuid "
         "union all "
         "select d.Rowguid, d.DocDate, d.DocNum, null, null, dbo.ObjectTitle(1, d.VdcID), d.DocSum, null, "
         "null, null "
         "from dbo.Doc01 d where d.TypeDoc in (13, 10) and d.Closed and d.DocDate >= $1::date "
-        "and d.DocDate < $1::date + interval '1 month' and d.CorID = $3::uuid and d.Cor_1_ID = $4::uuid");
+        "and d.DocDate < $1::date + interval '1 month' and d.CorID = $2::uuid and d.Cor_1_ID = $3::uuid");
 }
 
 QString treeObjectsSql(int level) {

@@ -33,9 +33,9 @@ QString analyticRowsSql(RowLimit limit, SecondTitle second, bool fixedAssets = f
                         bool documentCode = false);
 // One row per first analytic of the account.
 QString analyticGroupedSql();
-// A terminal's days of the month ($1 the month, $3 the account, $4 the terminal).
+// A terminal's days of the month ($1 the month, $2 the account, $3 the terminal); no currency.
 QString terminalDaysSql();
-// A discount card's documents of the month ($1 the month, $3 the card account, $4 the card).
+// A discount card's documents of the month ($1 the month, $2 the card account, $3 the card); no currency.
 QString discountCardSql();
 
 // The tree: the objects of the month's balances at analytic level 1 or 2 ($1 the month, $2 the account).

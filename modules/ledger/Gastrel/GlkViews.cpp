@@ -139,6 +139,7 @@ ViewSpec viewSpec(AnalyticView view, bool child, const AccountFacts& f) {
                       << amount(money[5], moneyCaptions[5], 100, true, false);
             v.sql = terminalDaysSql();
             v.limited = true;
+            v.currency = false;
         }
         break;
     case AnalyticView::OneAnalytic:
@@ -181,6 +182,7 @@ ViewSpec viewSpec(AnalyticView view, bool child, const AccountFacts& f) {
                       << amount(QStringLiteral("Sum_C"), QStringLiteral("Списано баллов от возврата"), 100);
             v.sql = discountCardSql();
             v.limited = true;
+            v.currency = false;
         }
         break;
     case AnalyticView::Settlement:

@@ -57,7 +57,8 @@ struct ViewColumn {
 struct ViewSpec {
     QList<ViewColumn> columns;
     QString sql;          // empty: the grid stays empty
-    bool limited = false; // $4 is the tree node's object
+    bool limited = false; // the tree node's object is the last parameter
+    bool currency = true; // $2 is the currency; else the parameters are the month, account and node
 };
 
 // The columns and statement of a view for the root (child false) or a child node of the tree.

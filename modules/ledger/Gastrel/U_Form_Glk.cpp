@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QSplitter>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -124,6 +125,9 @@ void TForm_Glk::buildUi() {
     layout->setContentsMargins(0, 0, 0, 0);
     PC = new QTabWidget(this);
     PC->setObjectName(QStringLiteral("PC"));
+    // The active tab reads red on pale yellow.
+    PC->tabBar()->setStyleSheet(
+        QStringLiteral("QTabBar::tab:selected { color: red; background: rgb(255, 255, 187); }"));
     layout->addWidget(PC);
 
     auto* sheet = new QWidget(PC);
@@ -279,9 +283,9 @@ int TForm_Glk::selectedCurrency() const {
 void TForm_Glk::applyScheme() {
     try {
         const mColor scheme = LoadFormColorScheme(Q_Var, Srm, TColorSchemeKind::Form);
-        for (QWidget* panel : {Panel_TOOL_BUH, Panel_Buh_COR})
-            for (TmBtn* b : panel->findChildren<TmBtn*>(Qt::FindDirectChildrenOnly))
-                ApplyBtnColor(b, scheme);
+        // The tool panels take the colour of the load button, halfway to white.
+        ApplyPanelColor(Panel_TOOL_BUH, scheme, Btn_Load);
+        ApplyPanelColor(Panel_Buh_COR, scheme, Btn_Load);
         for (TmGrid* g : {Grid, Grid_An, Grid_Cor})
             ApplyGridColor(g, scheme);
     } catch (const std::exception&) {
@@ -550,8 +554,10 @@ void TForm_Glk::Btn_Load_AccountClick() {
     if (spec.sql.isEmpty())
         return;
     Q_UnSaldo.setSql(spec.sql);
-    std::vector<Variant> params{isoDate(monthKey()), Variant(Q_Swod.field(QStringLiteral("VLT")).asInt()),
-                                account};
+    std::vector<Variant> params{isoDate(monthKey())};
+    if (spec.currency)
+        params.push_back(Variant(Q_Swod.field(QStringLiteral("VLT")).asInt()));
+    params.push_back(account);
     if (spec.limited)
         params.push_back(rec ? rec->RowID : Variant::null());
     Q_UnSaldo.setParams(std::move(params));

@@ -265,4 +265,40 @@ TEST_F(GastrelTest, ModuleOpensEmbeddedAndRefusesAUserWithoutTheRole) {
     EXPECT_EQ(docPrg(nullptr, 2, 13, &host, 0, 0, 900, 600, nullptr, &srm), nullptr);
 }
 
+TEST_F(GastrelTest, EveryViewStatementRunsForTheRootAndAChild) {
+    using namespace gastrel;
+    AccountFacts plain;
+    AccountFacts cost;
+    cost.themeA44 = true;
+    AccountFacts product;
+    product.themeA40 = true;
+    const AnalyticView views[] = {AnalyticView::Settlement, AnalyticView::DiscountCard,
+                                  AnalyticView::CostObject, AnalyticView::FixedAsset,
+                                  AnalyticView::Terminal,   AnalyticView::OneAnalytic,
+                                  AnalyticView::TwoAnalytic};
+    for (const AccountFacts& facts : {plain, cost, product})
+        for (AnalyticView view : views)
+            for (bool node : {false, true}) {
+                const ViewSpec spec = viewSpec(view, node, facts);
+                ASSERT_FALSE(spec.sql.isEmpty());
+                db::Query q(conn, spec.sql);
+                std::vector<Variant> params{Variant("2024-01-01")};
+                if (spec.currency)
+                    params.push_back(Variant(0));
+                params.push_back(Variant(ids[QStringLiteral("62")]));
+                if (spec.limited)
+                    params.push_back(Variant(ids[QStringLiteral("B")]));
+                q.setParams(std::move(params));
+                EXPECT_TRUE(q.open())
+                    << int(view) << ' ' << node << ": " << q.lastError().message.toStdString();
+                for (const ViewColumn& c : spec.columns)
+                    EXPECT_GE(q.columnIndex(c.field), 0) << int(view) << ' ' << c.field.toStdString();
+            }
+    // A terminal's days: every day of the month, the last one included.
+    db::Query days(conn, terminalDaysSql());
+    days.setParams({Variant("2024-02-01"), Variant(ids[QStringLiteral("50")]), Variant::null()});
+    ASSERT_TRUE(days.open());
+    EXPECT_EQ(days.rowCount(), 29);
+}
+
 } // namespace zelm::test
