@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 extern "C" QWidget* Doc_Prg(QWidget* App, int TypeInterFace, int RoleID, QWidget* Parent, int X1, int Y1,
@@ -287,6 +289,59 @@ TEST_F(OstrikTest, ACardsCodeNamesItsEmployee) {
     QCoreApplication::processEvents();
     EXPECT_EQ(form->sheetGrid()->displayText(2, form->sheetGrid()->columnByField("Person_Title")),
               "Ёрмамедов Ё.");
+}
+
+// The reports of the role entry: active BALANSREPORT objects whose ROLESREPORT list holds the entry.
+TEST_F(OstrikTest, ReportsMenuOfTheRoleEntry) {
+    struct Report {
+        const char* code;
+        bool active, listed;
+        const char* name;
+    } reports[] = {{"1", true, true, "wed.fr3"},
+                   {"2", true, false, "x.fr3"},
+                   {"3", false, true, "y.fr3"},
+                   {"4", true, true, ""}};
+    for (const Report& r : reports) {
+        const QString id = object("BALANSREPORT", r.code, QStringLiteral("Отчёт %1").arg(r.code));
+        if (r.active)
+            exec("insert into dbo.VarLvl (MasterID, FieldName) values ($1::uuid, 'ACTIVE')", {Variant(id)});
+        if (r.listed)
+            exec("insert into dbo.Object_Msk (MasterID, CodeID, CodeMsk) values ('ROLESREPORT', $1::uuid, "
+                 "'14')",
+                 {Variant(id)});
+        if (*r.name)
+            exec("insert into dbo.VarMvl (MasterID, FieldName, MVL) values ($1::uuid, 'REPORTNAME', $2)",
+                 {Variant(id), Variant(r.name)});
+    }
+    auto form = window();
+    QStringList items;
+    for (QAction* a : form->printMenu()->actions())
+        items << a->text() + (a->isEnabled() ? "" : " (off)");
+    EXPECT_EQ(items, (QStringList{"Отчёт 1", "Отчёт 4 (off)"}));
+}
+
+// A press on the right quarter of the load and calculation buttons drops their menus.
+TEST_F(OstrikTest, LoadButtonMenuOnItsRightQuarter) {
+    auto form = window();
+    TmBtn* load = form->button("Btn_Load");
+    auto* menu = form->findChild<QMenu*>("P_Load");
+    QTest::mouseClick(load, Qt::LeftButton, {}, QPoint(load->width() * 9 / 10, 5));
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FALSE(form->sheetOpen());
+    menu->hide();
+    QTest::mouseClick(load, Qt::LeftButton, {}, QPoint(load->width() / 4, 5));
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(form->sheetOpen());
+}
+
+// The employee card module is not in the program folder: the user is told, nothing else happens.
+TEST_F(OstrikTest, MissingEmployeeCardModuleIsTold) {
+    auto form = window();
+    form->Btn_LoadClick();
+    form->openPersonCard();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains("Haldrin")) << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(form->sheet().recordCount(), 3);
 }
 
 // A new card of the sheet (the pay card's "new") starts in memory with its key, month and the node's
