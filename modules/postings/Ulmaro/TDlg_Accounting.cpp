@@ -1,5 +1,6 @@
 #include "TDlg_Accounting.h"
 
+#include "Guard.h"
 #include "PostingWrite.h"
 #include "platform/Dialogs.h"
 #include "platform/db/Dataset.h"
@@ -76,7 +77,7 @@ TDlg_Accounting::~TDlg_Accounting() {
 FieldEdit* TDlg_Accounting::editor(const QString& name, const QString& field, QWidget* parent) {
     auto* e = new FieldEdit(name, field, parent);
     editors_.insert(field.toLower(), e);
-    connect(e, &QLineEdit::editingFinished, this, [this, e] { commit(e); });
+    connect(e, &QLineEdit::editingFinished, this, [this, e] { guarded(this, [&] { commit(e); }); });
     return e;
 }
 
@@ -94,7 +95,7 @@ void TDlg_Accounting::buildForm() {
     L_Title_Doc = label(QString(), QStringLiteral("Title_Doc"));
     auto* vdc = editor(QStringLiteral("C_VDC"), QStringLiteral("VdcCode"), this);
     vdc->setReadOnly(true);
-    connect(vdc->picker(), &QAction::triggered, this, [this] { pickKind(); });
+    connect(vdc->picker(), &QAction::triggered, this, [this] { guarded(this, [&] { pickKind(); }); });
     head->addWidget(vdc, 0, 1);
     head->addWidget(L_Title_Doc, 0, 2, 1, 3);
     head->addWidget(label(QStringLiteral("№ док")), 1, 0);
@@ -115,7 +116,8 @@ void TDlg_Accounting::buildForm() {
         auto* accountRow = new QHBoxLayout;
         accountRow->addWidget(label(accountLabels[s]));
         auto* account = editor(QStringLiteral("C_") + accounts[s], accounts[s], this);
-        connect(account->picker(), &QAction::triggered, this, [this, debit] { pickAccount(debit); });
+        connect(account->picker(), &QAction::triggered, this,
+                [this, debit] { guarded(this, [&] { pickAccount(debit); }); });
         accountRow->addWidget(account);
         column->addLayout(accountRow);
         groups_[s] = new QGroupBox(groupTitles[s], this);
@@ -126,16 +128,20 @@ void TDlg_Accounting::buildForm() {
             captions_[s][n - 1] = label(QStringLiteral("Аналит. %1").arg(n), field);
             grid->addWidget(captions_[s][n - 1], n - 1, 0);
             auto* e = editor(QStringLiteral("C_") + field, field, groups_[s]);
-            connect(e->picker(), &QAction::triggered, this, [this, debit, n] { pickAnalytic(debit, n); });
+            connect(e->picker(), &QAction::triggered, this,
+                    [this, debit, n] { guarded(this, [&] { pickAnalytic(debit, n); }); });
             e->onDoubleClick = [this, debit, n] {
-                const QString id = (debit ? QStringLiteral("Un_%1_Id") : QStringLiteral("Cor_%1_Id")).arg(n);
-                if (n < 3) {
-                    OpenObjectCard(*Q_Var, 0, value(id), Srm);
-                } else if (hasRow()) {
-                    EditIfNotEmpty(Q_Action.get());
-                    setValue(id, Variant::null());
-                    save();
-                }
+                guarded(this, [&] {
+                    const QString id =
+                        (debit ? QStringLiteral("Un_%1_Id") : QStringLiteral("Cor_%1_Id")).arg(n);
+                    if (n < 3) {
+                        OpenObjectCard(*Q_Var, 0, value(id), Srm);
+                    } else if (hasRow()) {
+                        EditIfNotEmpty(Q_Action.get());
+                        setValue(id, Variant::null());
+                        save();
+                    }
+                });
             };
             grid->addWidget(e, n - 1, 1);
             titles_[s][n - 1] = label(QString(), QStringLiteral("Title_") + field);
@@ -169,13 +175,15 @@ void TDlg_Accounting::buildForm() {
         ++i;
     }
     connect(editors_[QStringLiteral("price")]->picker(), &QAction::triggered, this,
-            [this] { priceToSums(); });
-    connect(editors_[QStringLiteral("typepay")]->picker(), &QAction::triggered, this,
-            [this] { pickCode(QStringLiteral("TYPEPAY"), QStringLiteral("TypePay")); });
-    connect(editors_[QStringLiteral("typemoney")]->picker(), &QAction::triggered, this,
-            [this] { pickCode(QStringLiteral("TYPEMONEY"), QStringLiteral("TypeMoney")); });
+            [this] { guarded(this, [&] { priceToSums(); }); });
+    connect(editors_[QStringLiteral("typepay")]->picker(), &QAction::triggered, this, [this] {
+        guarded(this, [&] { pickCode(QStringLiteral("TYPEPAY"), QStringLiteral("TypePay")); });
+    });
+    connect(editors_[QStringLiteral("typemoney")]->picker(), &QAction::triggered, this, [this] {
+        guarded(this, [&] { pickCode(QStringLiteral("TYPEMONEY"), QStringLiteral("TypeMoney")); });
+    });
     connect(editors_[QStringLiteral("curs")]->picker(), &QAction::triggered, this,
-            [this] { rateOfCurrency(); });
+            [this] { guarded(this, [&] { rateOfCurrency(); }); });
 
     auto* buttons = new QHBoxLayout;
     top->addLayout(buttons);
@@ -183,7 +191,7 @@ void TDlg_Accounting::buildForm() {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [act] { act(); });
+        connect(b, &QPushButton::clicked, this, [this, act] { guarded(this, act); });
         buttons->addWidget(b);
         return b;
     };
@@ -221,7 +229,7 @@ void TDlg_Accounting::showEvent(QShowEvent* event) {
     shown_ = true;
     Btn_New->setEnabled(PD->Ins);
     requestCode_ = PD->MessageID;
-    TableOpen();
+    guarded(this, [&] { TableOpen(); });
     const QDate month = hasRow() ? Q_Action->field(QStringLiteral("Date_Up")).asDate() : QDate();
     setWindowTitle(QStringLiteral("  Учетный месяц - ") +
                    (month.isValid() ? month.toString(dateFormat) : QString()));
@@ -406,7 +414,7 @@ void TDlg_Accounting::next() {
 
 qint64 TDlg_Accounting::onNotice(int wParam, qint64 lParam) {
     if (lParam == 1 && picker_) {
-        takePickerAnswer();
+        guarded(this, [&] { takePickerAnswer(); });
         return 0;
     }
     return TModuleForm::onNotice(wParam, lParam);
@@ -445,13 +453,19 @@ bool TDlg_Accounting::handleKey(QKeyEvent* event, QObject* target) {
 }
 
 bool TDlg_Accounting::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event), watched))
-        return true;
+    if (event->type() == QEvent::KeyPress) {
+        bool handled = true; // a key that failed half-way was still ours
+        guarded(this, [&] { handled = handleKey(static_cast<QKeyEvent*>(event), watched); });
+        if (handled)
+            return true;
+    }
     return TModuleForm::eventFilter(watched, event);
 }
 
 void TDlg_Accounting::keyPressEvent(QKeyEvent* event) {
-    if (!handleKey(event, nullptr))
+    bool handled = true;
+    guarded(this, [&] { handled = handleKey(event, nullptr); });
+    if (!handled)
         TModuleForm::keyPressEvent(event);
 }
 

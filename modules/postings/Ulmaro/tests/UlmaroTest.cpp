@@ -334,3 +334,19 @@ TEST_F(UlmaroTest, ButtonsComputeAndPickAndTheQuantityStaysOnTheGoodsSide) {
             .toString(),
         "1:3.0/0.0 2:0.0/0.0");
 }
+
+TEST_F(UlmaroTest, TypedTextThatIsNoValueIsToldAndLeavesTheRow) {
+    const qint64 ord = entry("a90.2", Variant::null(), Variant::null(), "a50", 40);
+    QStringList shown;
+    bool saveEnabled = true;
+    open(ord, [&](QWidget* form) {
+        type(form, "C_Pul_D_A", "4O");
+        type(form, "C_DocDate", "31.02.2024");
+        shown << edit(form, "C_Pul_D_A")->text() << edit(form, "C_DocDate")->text();
+        saveEnabled = button(form, "Btn_Save")->isEnabled();
+    });
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[0].text, "«4O» — неверное значение для этого поля");
+    EXPECT_EQ(shown, QStringList({"40.00", "20.02.2024"}));
+    EXPECT_FALSE(saveEnabled);
+}
