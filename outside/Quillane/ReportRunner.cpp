@@ -28,7 +28,7 @@ bool ReportRunner::start(const QuillaneArgs& args, QString& Error) {
 std::optional<report::PreparedReport> ReportRunner::prepare(QString& Error) {
     std::optional<report::PreparedReport> prepared = engine_.prepare(&Error);
     if (!prepared)
-        Error = QStringLiteral("Отчет «%1» не построен: %2").arg(path_, Error);
+        Error = QStringLiteral("Отчет «%1»: %2").arg(path_, Error);
     return prepared;
 }
 

@@ -42,7 +42,8 @@ TemplateRef SectionTemplate(db::Query& Q_Var, const Variant& SectionID) {
 }
 
 bool FindStored(db::Query& Sql_Help, const QString& Key, QByteArray& Bytes) {
-    Sql_Help.setSql(QStringLiteral("select encode(Mod, 'hex') from dbo.VarMod where ModName = $1::text::citext"));
+    Sql_Help.setSql(
+        QStringLiteral("select encode(Mod, 'hex') from dbo.VarMod where ModName = $1::text::citext"));
     Sql_Help.setParam(1, Variant(Key));
     if (!Sql_Help.open() || Sql_Help.rowCount() == 0)
         return false;

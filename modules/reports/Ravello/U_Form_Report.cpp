@@ -187,7 +187,7 @@ bool TForm_Report::LoadReport() {
     loadedFrom_ = loaded.Source;
     std::optional<report::PreparedReport> prepared = FR_Report->prepare(&error);
     if (!prepared) {
-        showError(this, QStringLiteral("Отчет «%1» не построен: %2").arg(template_.Name, error));
+        showError(this, QStringLiteral("Отчет «%1»: %2").arg(template_.Name, error));
         return false;
     }
     frxPreview1->setReport(*prepared);
@@ -293,7 +293,7 @@ void TForm_Report::DesignReport() {
     if (std::optional<report::PreparedReport> prepared = FR_Report->prepare(&error))
         frxPreview1->setReport(*prepared);
     else
-        showError(this, QStringLiteral("Отчет «%1» не построен: %2").arg(template_.Name, error));
+        showError(this, QStringLiteral("Отчет «%1»: %2").arg(template_.Name, error));
 }
 
 bool TForm_Report::SaveTemplate(const QByteArray& xml) {
