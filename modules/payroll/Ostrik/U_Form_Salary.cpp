@@ -1,5 +1,7 @@
 #include "U_Form_Salary.h"
 
+#include "CodeEllipsis.h"
+
 #include "controls/ColorScheme.h"
 #include "controls/F_TreeList.h"
 #include "controls/GridColor.h"
@@ -254,6 +256,9 @@ void TForm_Salary::buildSheetColumns() {
         if (field == u"PersonCode")
             column->setFooter(TSummaryKind::skCount);
         column->setReadOnly(field != u"PersonCode" && field != u"Pvv");
+        if (field == u"PersonCode")
+            V_Wed->view()->setItemDelegateForColumn(
+                V_Wed->columnCount() - 1, new CodeEllipsisDelegate([this] { pickCardCode(); }, this));
     }
     V_Wed->endUpdate();
 }

@@ -74,6 +74,9 @@ public:
     void Btn_CalcClick();
     void calcEnterprise();
 
+    // The ellipsis of the sheet's code column: the current card gets the chosen employee.
+    void pickCardCode();
+
     void openPersonCard();
     void openPayCard();
 

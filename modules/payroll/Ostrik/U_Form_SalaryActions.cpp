@@ -103,6 +103,18 @@ void TForm_Salary::addEmployee() {
     followRows();
 }
 
+void TForm_Salary::pickCardCode() {
+    const Variant code =
+        DomainCodeDlg(Q_Var, Variant("PERSON"), Variant(1), Variant(), Variant(), Variant(0), Srm);
+    if (code.isBlank())
+        return;
+    EditIfNotEmpty(&Q_RLS);
+    if (Q_RLS.state() != db::DatasetState::Edit && Q_RLS.state() != db::DatasetState::Insert)
+        return;
+    Q_RLS.field(QStringLiteral("PersonCode")).setValue(code);
+    PostIfEditing(&Q_RLS);
+}
+
 void TForm_Salary::addDepartment() {
     if (treeType() != 0 || focusedNodeId().isEmpty()) {
         ShowInfo(say(QStringLiteral("Не выбрано подразделение")));

@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 
 extern "C" QWidget* Doc_Prg(QWidget* App, int TypeInterFace, int RoleID, QWidget* Parent, int X1, int Y1,
@@ -342,6 +344,27 @@ TEST_F(OstrikTest, MissingEmployeeCardModuleIsTold) {
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.contains("Haldrin")) << dialogs.messages[0].text.toStdString();
     EXPECT_EQ(form->sheet().recordCount(), 3);
+}
+
+// The ellipsis of the code column puts the chosen employee on the current card and posts it.
+TEST_F(OstrikTest, CodeEllipsisPicksTheCardsEmployee) {
+    auto form = window();
+    form->Btn_LoadClick();
+    QTreeView* view = form->sheetGrid()->view();
+    const int codeColumn = form->sheetGrid()->columnByField("PersonCode")->index();
+    const QModelIndex cell = view->model()->index(2, codeColumn);
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    auto* ellipsis = view->findChild<QToolButton*>("CodeEllipsis");
+    ASSERT_NE(ellipsis, nullptr);
+    answer("DomainCode", "105");
+    QTest::mouseClick(ellipsis, Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_EQ(count("select count(*) from dbo.RLS01 where Date_Up = '2026-03-01' and PersonId = $1::uuid",
+                    {Variant(persons[4])}),
+              1);
+    EXPECT_EQ(sheetCodes(*form), (QStringList{"101", "102", "105"}));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 // A new card of the sheet (the pay card's "new") starts in memory with its key, month and the node's
