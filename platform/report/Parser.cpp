@@ -380,8 +380,15 @@ public:
         }
         return e;
     }
-    static std::unique_ptr<Expr> binaryNode(const QString& op, std::unique_ptr<Expr> a,
-                                            std::unique_ptr<Expr> b) {
+    // A whole expression as a statement or a memo holds it; its size is bounded, so that running and freeing
+    // its tree cannot exhaust the stack.
+    std::unique_ptr<Expr> topExpression() {
+        operators_ = 0;
+        return expression();
+    }
+    std::unique_ptr<Expr> binaryNode(const QString& op, std::unique_ptr<Expr> a, std::unique_ptr<Expr> b) {
+        if (++operators_ > 2000)
+            fail(QStringLiteral("слишком длинное выражение"));
         auto e = std::make_unique<Expr>();
         e->kind = Expr::Kind::Binary;
         e->name = op;
@@ -398,6 +405,7 @@ public:
             int& d;
             ~Leave() { --d; }
         } leave{depth_};
+        operators_ = 0;
         auto s = std::make_unique<Stmt>();
         if (isWord("begin")) {
             ++p_;
@@ -406,7 +414,7 @@ public:
         } else if (isWord("if")) {
             ++p_;
             s->kind = Stmt::Kind::If;
-            s->expr = expression();
+            s->expr = topExpression();
             expectWord("then");
             s->body.push_back(statement());
             if (isWord("else")) {
@@ -418,7 +426,7 @@ public:
         } else if (isWord("while")) {
             ++p_;
             s->kind = Stmt::Kind::While;
-            s->expr = expression();
+            s->expr = topExpression();
             expectWord("do");
             s->body.push_back(statement());
         } else if (isWord("for")) {
@@ -426,13 +434,13 @@ public:
             s->kind = Stmt::Kind::For;
             s->target = ident();
             expectOp(":=");
-            s->expr = expression();
+            s->expr = topExpression();
             if (isWord("downto"))
                 s->down = true;
             else if (!isWord("to"))
                 fail(QStringLiteral("ожидалось «to»"));
             ++p_;
-            s->limit = expression();
+            s->limit = topExpression();
             expectWord("do");
             s->body.push_back(statement());
         } else if (isWord("exit")) {
@@ -449,7 +457,7 @@ public:
                 s->kind = Stmt::Kind::Assign;
                 s->target = target->name;
                 s->path = target->path;
-                s->expr = expression();
+                s->expr = topExpression();
             } else if (target->kind == Expr::Kind::Call || target->kind == Expr::Kind::Name) {
                 target->kind = Expr::Kind::Call;
                 s->kind = Stmt::Kind::Call;
@@ -561,6 +569,7 @@ private:
     std::vector<Token> t_;
     size_t p_ = 0;
     int depth_ = 0;
+    int operators_ = 0;
 };
 
 } // namespace
@@ -568,7 +577,7 @@ private:
 std::unique_ptr<Expr> compileExpression(const QString& text, QString* error) {
     try {
         Parser p(Lexer(text).run());
-        auto e = p.expression();
+        auto e = p.topExpression();
         if (!p.atEnd())
             p.fail(QStringLiteral("ожидался конец выражения"));
         return e;

@@ -139,6 +139,20 @@ TEST(ReportScript, ReportsErrorsInTheUsersWords) {
     }
 }
 
+TEST(ReportScript, RefusesExpressionsTooLongToRun) {
+    FakeContext ctx;
+    QString error;
+    EXPECT_EQ(eval(QStringLiteral("1") + QStringLiteral(" + 1").repeated(1500), ctx, &error),
+              QStringLiteral("1501"));
+    EXPECT_EQ(eval(QStringLiteral("1") + QStringLiteral(" + 1").repeated(100000), ctx, &error),
+              QStringLiteral("<syntax>"));
+    EXPECT_TRUE(error.contains(QStringLiteral("слишком длинное выражение")));
+    EXPECT_EQ(
+        eval(QStringLiteral("(").repeated(5000) + u'1' + QStringLiteral(")").repeated(5000), ctx, &error),
+        QStringLiteral("<syntax>"));
+    EXPECT_TRUE(error.contains(QStringLiteral("слишком сложное выражение")));
+}
+
 TEST(ReportScript, SplitsMemoTexts) {
     std::vector<TextPart> parts;
     QString error;
