@@ -1,6 +1,7 @@
 #include "U_Form_Report.h"
 
 #include "ReportData.h"
+#include "RtfExport.h"
 #include "controls/ColorScheme.h"
 #include "controls/mBtn.h"
 #include "platform/BusyCursor.h"
@@ -216,16 +217,13 @@ bool TForm_Report::PrintTo(QPrinter& printer) {
 }
 
 void TForm_Report::ExportReport(ExportKind kind) {
-    if (kind == ExportKind::Rtf) {
-        showInfo(this, QStringLiteral("Экспорт в RTF не поддерживается: сохраните отчет в PDF или Excel"));
-        return;
-    }
     if (frxPreview1->pageCount() == 0) {
         showInfo(this, notPrepared);
         return;
     }
-    const QString path =
-        saveAsker(kind == ExportKind::Pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("Excel (*.xlsx)"));
+    const QString filters[] = {QStringLiteral("Excel (*.xlsx)"), QStringLiteral("RTF (*.rtf)"),
+                               QStringLiteral("PDF (*.pdf)")};
+    const QString path = saveAsker(filters[int(kind)]);
     if (!path.isEmpty())
         ExportTo(kind, path);
 }
@@ -242,7 +240,7 @@ bool TForm_Report::ExportTo(ExportKind kind, const QString& path) {
         written = report.exportXlsx(path, &error);
         break;
     case ExportKind::Rtf:
-        error = QStringLiteral("экспорт в RTF не поддерживается");
+        written = WriteRtf(report, path, error);
         break;
     }
     if (!written)

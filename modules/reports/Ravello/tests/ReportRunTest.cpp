@@ -6,8 +6,12 @@
 #include "platform/Window.h"
 #include "platform/report/ReportEngine.h"
 
+#include "platform/Modal.h"
+#include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTest>
 
 using namespace zelm;
@@ -51,16 +55,29 @@ TEST_F(ReportWindowTest, ExportsWritePdfAndSpreadsheetFiles) {
 
     const QString pdf = out.filePath(QStringLiteral("report.pdf"));
     const QString xlsx = out.filePath(QStringLiteral("report.xlsx"));
+    const QString rtf = out.filePath(QStringLiteral("report.rtf"));
     form->saveAsker = [&](const QString& filter) {
-        return filter.contains(QStringLiteral("pdf")) ? pdf : xlsx;
+        return filter.contains(QStringLiteral("pdf"))   ? pdf
+               : filter.contains(QStringLiteral("rtf")) ? rtf
+                                                        : xlsx;
     };
-    form->ExportReport(ExportKind::Pdf);
-    form->ExportReport(ExportKind::Excel);
-    for (const QString& path : {pdf, xlsx}) {
+    // The menu's items in their order: Excel, RTF, PDF.
+    const QList<QAction*> items = form->P_Export->actions();
+    ASSERT_EQ(items.size(), 3);
+    for (QAction* item : items)
+        item->trigger();
+    for (const QString& path : {pdf, xlsx, rtf}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         EXPECT_GT(file.size(), 100) << path.toStdString();
     }
+    QFile text(rtf);
+    text.open(QIODevice::ReadOnly);
+    const QByteArray rtfText = text.readAll();
+    EXPECT_TRUE(rtfText.startsWith("{\\rtf1"));
+    // "Раздел" with its letters escaped, and a class code as it stands.
+    EXPECT_TRUE(rtfText.contains("\\u1056?\\u1072?\\u1079?")) << rtfText.left(300).constData();
+    EXPECT_TRUE(rtfText.contains("BALANSREPORT"));
     QFile head(pdf);
     head.open(QIODevice::ReadOnly);
     EXPECT_TRUE(head.read(5).startsWith("%PDF"));
@@ -129,6 +146,29 @@ TEST_F(ReportWindowTest, EditedTemplateGoesBackWhereItCameFrom) {
                     {Variant(tagged + QStringLiteral(".fr3"))}),
               1);
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(ReportWindowTest, DesignerEditsTheLoadedTemplateAndSavesIt) {
+    const QString name = section();
+    store(name, classListTemplate());
+    dialogs.messages.clear();
+    form->DesignReport(); // nothing loaded yet
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    ASSERT_TRUE(form->LoadReport());
+
+    ScopedModalHook hook([](QWidget* window) {
+        auto* designer = window->findChild<report::ReportDesigner*>();
+        ASSERT_NE(designer, nullptr);
+        ASSERT_TRUE(designer->select(QStringLiteral("Head")));
+        ASSERT_TRUE(designer->setProperty(QStringLiteral("Text"), QStringLiteral("Изменено")));
+        QTest::mouseClick(designer->findChild<QPushButton*>(QStringLiteral("Save")), Qt::LeftButton);
+        window->close();
+    });
+    form->DesignReport();
+    EXPECT_TRUE(form->preview()->report().pageText(0).contains(QStringLiteral("Изменено")));
+    ASSERT_TRUE(form->LoadReport());
+    EXPECT_TRUE(form->preview()->report().pageText(0).contains(QStringLiteral("Изменено")));
+    EXPECT_EQ(dialogs.messages.size(), 1);
 }
 
 } // namespace
