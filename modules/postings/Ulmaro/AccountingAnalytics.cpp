@@ -284,8 +284,7 @@ void TDlg_Accounting::rateOfCurrency() {
     save();
 }
 
-void TDlg_Accounting::takePickerAnswer() {
-    const RecDll& rec = *picker_;
+void TDlg_Accounting::takePickerAnswer(const RecDll& rec) {
     if (rec.Code.isEmpty() || !hasRow())
         return;
     EditIfNotEmpty(Q_Action.get());

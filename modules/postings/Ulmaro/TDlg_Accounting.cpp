@@ -414,7 +414,7 @@ void TDlg_Accounting::next() {
 
 qint64 TDlg_Accounting::onNotice(int wParam, qint64 lParam) {
     if (lParam == 1 && picker_) {
-        guarded(this, [&] { takePickerAnswer(); });
+        guarded(this, [&] { takePickerAnswer(*picker_); });
         return 0;
     }
     return TModuleForm::onNotice(wParam, lParam);

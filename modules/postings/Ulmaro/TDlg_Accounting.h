@@ -55,6 +55,9 @@ public:
     // False when the row is not open or the text is not a value of the field.
     bool setFieldText(const QString& field, const QString& text);
 
+    // The answer of a picker opened from this dialog (its request record), written into the row and saved.
+    void takePickerAnswer(const RecDll& rec);
+
     db::Dataset& row() { return *Q_Action; }
     QString analyticCaption(bool debit, int n) const;
     QString documentType() const { return typeDoc_; }
@@ -84,8 +87,6 @@ private:
     QString analyticKind(const Variant& account, int n);
     // The batch of the goods with that code: its RowGuid and price; Null when there is none.
     std::pair<Variant, Variant> batch(const Variant& goods, const QString& code);
-    // The answer of a picker opened from this dialog, written into the row.
-    void takePickerAnswer();
     void installSide(bool debit, const Variant& account);
     void openPicker(const QString& library, bool debit, bool goods);
     void setValue(const QString& field, const Variant& value);
