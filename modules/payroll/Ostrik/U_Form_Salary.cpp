@@ -446,11 +446,18 @@ bool TForm_Salary::loadSheet(bool enterprise, bool toClipboard) {
         Q_RLS.setSql(st.sql);
         Q_RLS.setParams(st.params);
         if (!Q_RLS.open()) {
-            showDbError(Q_RLS.lastError());
+            const db::DbError error = Q_RLS.lastError();
+            if (shownSheet_) {
+                Q_RLS.setSql(shownSheet_->sql);
+                Q_RLS.setParams(shownSheet_->params);
+                Q_RLS.open();
+            }
+            showDbError(error);
             followRows();
             return false;
         }
     }
+    shownSheet_ = st;
     if (TmGridColumn* department = V_Wed->columnByField(QStringLiteral("Department")))
         department->setVisible(filter.nodeId.isEmpty());
     if (toClipboard)

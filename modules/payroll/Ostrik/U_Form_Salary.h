@@ -115,6 +115,8 @@ private:
 
     db::Query Q_Var, Sql_Help, Sql_Doc, Sql_Var;
     db::Dataset Q_RLS;
+    // The statement the sheet shows, put back when a new one fails.
+    std::optional<Statement> shownSheet_;
     bool shown_ = false;
     bool loading_ = false;
     // The view a card or pay card opened from this window acts on, and the records lent to them.
