@@ -24,12 +24,18 @@ int fail(bool windowed, const QString& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const QuillaneArgs args = ParseArgs(app.arguments().mid(1));
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const QuillaneArgs args = ParseArgs(arguments);
+    // Writing a PDF shows no window, so it runs where there is no display too.
+    if (!args.PdfPath.isEmpty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!args.Error.isEmpty()) {
         std::fprintf(stderr, "%s\n", args.Error.toLocal8Bit().constData());
         return 2;
     }
+    QApplication app(argc, argv);
     const bool windowed = args.PdfPath.isEmpty();
     ReportRunner runner;
     QString error;
