@@ -589,19 +589,38 @@ bool generate(PGconn* conn, const Options& o, Result* result, std::string* error
         "EntryID, Side, Origin, SourceID, RowID, VDCID, Vdc, TypeDoc, DocNum, DocDate, Date_Up, "
         "Unit, UnitID, Un_1, Un_1_ID, Un_2, Un_2_ID, Cor, CorID, Cor_1, Cor_1_ID, Cor_2, Cor_2_ID, "
         "Pul_D_A, Pul_C_A, San_D_A, San_C_A, Price, TypePay";
-    if (!s.exec("create index on gen_unact (Date_Up, seq)") || !s.exec("analyze gen_unact"))
+    // The ledger's statement triggers check pairs and keep balances cell by cell; for a whole company at
+    // once it is far cheaper to write the postings bare, check the pairs in one pass and build every
+    // balance from the postings with the routine the consistency check uses.
+    for (const char* sql : {"alter table dbo.UnAct disable trigger unact_b_pair_insert",
+                            "alter table dbo.UnAct disable trigger unact_c_saldo_insert"})
+        if (!s.exec(sql))
+            return fail();
+    if (!s.exec("insert into dbo.UnAct (" + columns + ") select " + columns +
+                " from gen_unact order by seq") ||
+        !s.exec("analyze dbo.UnAct"))
         return fail();
-    for (int m = -1; m < months; ++m) {
-        const Day month = addMonths(first.year, first.month, m);
-        if (!s.exec("insert into dbo.UnAct (" + columns + ") select " + columns +
-                        " from gen_unact where Date_Up = $1 order by seq",
-                    {month.text()}))
-            return fail();
-        // The ledger grows inside this transaction: fresh statistics keep the next month's upkeep well
-        // planned.
-        if (!s.exec("analyze dbo.UnAct") || !s.exec("analyze dbo.UnSaldo"))
-            return fail();
+    PgResult unpaired =
+        s.exec("select count(*) from dbo.UnAct t left join dbo.UnAct p on p.EntryID = t.EntryID and p.Side = "
+               "3 - t.Side "
+               "where t.Side <> 0 and (p.Ord is null or p.UnitID <> t.CorID or p.Pul_D_A <> t.Pul_C_A "
+               "or p.Pul_C_A <> t.Pul_D_A or p.SourceID <> t.SourceID)");
+    if (!unpaired)
+        return fail();
+    if (std::string(PQgetvalue(unpaired.get(), 0, 0)) != "0") {
+        *error = "Созданные проводки не сходятся по парам";
+        return fail();
     }
+    for (const char* sql : {"update dbo.SaldoHorizon set LastMonth = (select max(Date_Up) from dbo.UnAct)",
+                            "insert into dbo.UnSaldo (Date_Up, UnitID, Unit, Un_1_ID, Un_1, Un_2_ID, Un_2, "
+                            "Un_3_ID, Un_3, Price, "
+                            "Pul_D_S, Pul_C_S, Pul_D_A, Pul_C_A, Pul_D_E, Pul_C_E, San_D_S, San_D_A, "
+                            "San_C_A, San_D_E, CONTRAGENTID) "
+                            "select * from dbo.saldo_build(null)",
+                            "alter table dbo.UnAct enable trigger unact_b_pair_insert",
+                            "alter table dbo.UnAct enable trigger unact_c_saldo_insert"})
+        if (!s.exec(sql))
+            return fail();
     // The documents are active with the postings just written; their activation trigger would post them
     // again.
     for (const char* sql : {"alter table dbo.DocHeader disable trigger docheader_closed",
