@@ -660,12 +660,8 @@ private:
                     throw ScriptError(QStringLiteral("Полоса «%1»: %2")
                                           .arg(bandName(*slot.master), ds->lastError().text()));
             }
-            for (size_t i = changed; i < levels; ++i) {
-                Node* h = slot.headers[i];
-                if (h->flag(QStringLiteral("StartNewPage"), false) && y_ > pageTop_ + 0.01)
-                    newPage();
-                printBand(*h);
-            }
+            for (size_t i = changed; i < levels; ++i)
+                printBand(*slot.headers[i]);
             last = values;
             any = true;
             ++line_;
@@ -740,6 +736,8 @@ private:
         }
         if (!band.flag(QStringLiteral("Visible"), true))
             return;
+        if (!isFooter && band.flag(QStringLiteral("StartNewPage"), false) && y_ > pageTop_ + 0.01)
+            newPage();
         const double height = std::max(0.0, band.number(QStringLiteral("Height")));
         if (!isFooter && !band.flag(QStringLiteral("Stretched"), false) && y_ + height > limit_ + 0.01 &&
             y_ > pageTop_ + 0.01)

@@ -6,39 +6,44 @@
 //
 // Supported template elements and attributes (other attributes are kept as they stand and ignored; any
 // other element is refused when the template is read):
-//   TfrxReport            root; ScriptText.Text (the script), Tag, OnStartReport
-//   Datasets, Variables   lists of <item>; a variable item: Name, Value (an expression)
-//   TfrxDataPage          holds template queries: TfrxADOQuery / TfrxQuery with Name, UserName, SQL.Text
-//                         and <Parameters><item Name Expression/></Parameters> (":Name" in the SQL)
-//   TfrxReportPage        Name, PaperWidth, PaperHeight, Orientation (poPortrait, poLandscape), LeftMargin,
-//                         RightMargin, TopMargin, BottomMargin, Font.* (default font of the page's objects)
-//   bands                 TfrxReportTitle, TfrxPageHeader, TfrxPageFooter, TfrxMasterData, TfrxDetailData,
-//                         TfrxGroupHeader, TfrxGroupFooter, TfrxReportSummary, with Name, Top (order only),
-//                         Height, Visible, OnBeforePrint, StartNewPage; data bands: DataSet / DataSetName,
-//                         Filter (an expression); group headers: Condition; page headers: PrintOnFirstPage;
-//                         Stretched (the band grows to fit its wrapped memos)
-//   TfrxMemoView          Name, Left, Top, Width, Height, Text ("[expression]" parts), AllowExpressions,
-//                         DisplayFormat.Kind (fkText, fkNumeric, fkDateTime, fkBoolean),
-//                         DisplayFormat.FormatStr, HideZeros, Font.Name, Font.Size or Font.Height, Font.Style
-//                         (1 bold, 2 italic, 4 underline, 8 strike-out), Font.Color, HAlign (haLeft,
-//                         haCenter, haRight, haBlock), VAlign (vaTop, vaCenter, vaBottom), WordWrap, Color,
-//                         Frame.Typ (1 left, 2 right, 4 top, 8 bottom, 15 all), Frame.Width, Frame.Color,
-//                         Visible, OnBeforePrint, DataSet / DataSetName with DataField (the memo shows that
-//                         field)
-//   TfrxLineView          Name, Left, Top, Width, Height, Frame.Width, Frame.Color, Visible
-//   TfrxShapeView         Name, Left, Top, Width, Height, Shape (skRectangle, skRoundRectangle, skEllipse),
-//                         Color, Frame.Width, Frame.Color, Visible
-//   TfrxPictureView       Name, Left, Top, Width, Height, Picture.Data (hex of a PNG/JPEG/BMP file), or
-//                         DataSet / DataSetName with DataField (a blob field holding the picture),
-//                         KeepAspectRatio, Stretched, Visible
-//   TfrxBarCodeView       Name, Left, Top, Width, Height, BarType (bcCodeEAN13), Text or Expression,
-//   ShowText,
-//                         Visible
-//   TfrxBarcode2DView     the same with BarType bcCodeQR: a QR code drawn from libqrencode
-// Expressions are Pascal-like: literals ('text', 12, 1.5), <Variable>, <Dataset."Field">, Page#, TotalPages#,
-// Line#, + - * / div mod, = <> < > <= >=, and or not xor, function calls, Object.Property. Scripts hold
-// global var declarations, procedures (begin..end with :=, if/then/else, while/do, for/to/downto/do, calls,
-// exit) and a main block "begin ... end." that runs when a report is prepared.
+//   TfrxReport         root; ScriptText.Text (the script), OnStartReport (a procedure run after the main
+//                      block), Tag (kept for the caller)
+//   Datasets           a list of <item>, accepted and not read: data sets are found by name
+//   Variables          a list of <item> with Name and Value (an expression; empty: the value the caller set)
+//   TfrxDataPage       the template's own queries, TfrxADOQuery or TfrxQuery: Name, UserName, SQL.Text, and
+//                      <Parameters><item Name Expression/></Parameters> for ":Name" in the SQL
+//   TfrxReportPage     Name, PaperWidth, PaperHeight, Orientation (poPortrait, poLandscape), LeftMargin,
+//                      RightMargin, TopMargin, BottomMargin, Font.* (default font of the page's objects)
+//   bands              TfrxReportTitle, TfrxPageHeader, TfrxPageFooter, TfrxMasterData, TfrxDetailData,
+//                      TfrxGroupHeader, TfrxGroupFooter, TfrxReportSummary: Name, Top (their order), Height,
+//                      Visible, OnBeforePrint, StartNewPage (a new page unless at the top of one), Stretched
+//                      (grows to fit its wrapped memos); data bands DataSet / DataSetName, Filter (an
+//                      expression); group headers Condition; page headers PrintOnFirstPage
+//   TfrxMemoView       Name, Left, Top, Width, Height, Text ("[expression]" parts), AllowExpressions,
+//                      DisplayFormat.Kind (fkText, fkNumeric, fkDateTime, fkBoolean), DisplayFormat.FormatStr
+//                      ("#,##0.00" patterns or "%2.2n"), HideZeros, Font.Name, Font.Size or Font.Height,
+//                      Font.Style (1 bold, 2 italic, 4 underline, 8 strike-out), Font.Color, HAlign (haLeft,
+//                      haCenter, haRight, haBlock), VAlign (vaTop, vaCenter, vaBottom), WordWrap, Color,
+//                      Frame.Typ (1 left, 2 right, 4 top, 8 bottom, 15 all), Frame.Width, Frame.Color,
+//                      Visible, OnBeforePrint, DataSet / DataSetName with DataField (shows that field)
+//   TfrxLineView       Name, Left, Top, Width, Height, Frame.Width, Frame.Color, Visible
+//   TfrxShapeView      Name, Left, Top, Width, Height, Shape (skRectangle, skRoundRectangle, skEllipse),
+//   Color,
+//                      Frame.Width, Frame.Color, Visible
+//   TfrxPictureView    Name, Left, Top, Width, Height, Picture.Data (hex of a PNG, JPEG or BMP file) or
+//                      DataSet / DataSetName with DataField (a blob field), KeepAspectRatio (default True),
+//                      Visible
+//   TfrxBarCodeView    Name, Left, Top, Width, Height, BarType (bcCodeEAN13), Text or Expression, ShowText,
+//                      Visible
+//   TfrxBarcode2DView  the same with BarType bcCodeQR: a QR code made by libqrencode
+// Colours: the template form's numbers (0x00BBGGRR), clBlack, clRed, ... clNone, or "#RRGGBB".
+// Expressions are Pascal-like: literals ('text', #13, 12, 1.5), <Variable>, <Dataset."Field">,
+// Dataset."Field", Page#, TotalPages#, Line#, + - * / div mod, = <> < > <= >=, and or not xor, function calls
+// (the caller's, then the built-in ones: IIF, FormatFloat, FormatDateTime, IntToStr, FloatToStr, StrToInt,
+// StrToFloat, DateToStr, TimeToStr, Date, Time, Now, Copy, Length, Pos, UpperCase, LowerCase, Trim, Round,
+// Trunc, Abs, YearOf, MonthOf, DayOf, Set, Get, and the totals SUM, COUNT, MIN, MAX, AVG over a data band)
+// and Object.Property. Scripts hold global var declarations, procedures and functions (begin..end with :=,
+// if/then/else, while/do, for/to/downto/do, calls, exit) and a main block "begin ... end." run first.
 
 #include "platform/Variant.h"
 
