@@ -70,6 +70,20 @@ ReportDesigner::ReportDesigner(ReportEngine& engine, QWidget* parent)
     save->setObjectName(QStringLiteral("Save"));
     connect(save, &QPushButton::clicked, this, [this] { emit saveRequested(templateXml()); });
     bar->addWidget(save);
+    auto* addMemo = new QPushButton(QStringLiteral("Текст"), this);
+    addMemo->setObjectName(QStringLiteral("AddMemo"));
+    addMemo->setToolTip(QStringLiteral("Добавить текст в полосу"));
+    connect(addMemo, &QPushButton::clicked, this, [this] { addElement(QStringLiteral("TfrxMemoView")); });
+    bar->addWidget(addMemo);
+    auto* addBand = new QPushButton(QStringLiteral("Полоса данных"), this);
+    addBand->setObjectName(QStringLiteral("AddBand"));
+    addBand->setToolTip(QStringLiteral("Добавить полосу данных на страницу"));
+    connect(addBand, &QPushButton::clicked, this, [this] { addElement(QStringLiteral("TfrxMasterData")); });
+    bar->addWidget(addBand);
+    auto* remove = new QPushButton(QStringLiteral("Удалить"), this);
+    remove->setObjectName(QStringLiteral("Remove"));
+    connect(remove, &QPushButton::clicked, this, [this] { removeSelected(); });
+    bar->addWidget(remove);
     d_->message = new QLabel(this);
     d_->message->setObjectName(QStringLiteral("Message"));
     d_->message->setStyleSheet(QStringLiteral("color: #a00000"));
@@ -104,7 +118,12 @@ ReportDesigner::ReportDesigner(ReportEngine& engine, QWidget* parent)
 ReportDesigner::~ReportDesigner() = default;
 
 void ReportDesigner::reload() {
-    d_->tmpl = d_->engine.reportTemplate();
+    reload(true);
+}
+
+void ReportDesigner::reload(bool fromEngine) {
+    if (fromEngine)
+        d_->tmpl = d_->engine.reportTemplate();
     d_->tree->clear();
     auto* root = new QTreeWidgetItem(d_->tree, {QStringLiteral("Отчет"), d_->tmpl.root.type});
     root->setData(0, Qt::UserRole, QList<QVariant>());
@@ -136,6 +155,79 @@ bool ReportDesigner::setProperty(const QString& attribute, const QString& value)
         d_->tree->currentItem()->setText(0, value);
     showProperties();
     refreshPreview();
+    emit templateChanged();
+    return true;
+}
+
+bool ReportDesigner::addElement(const QString& type) {
+    QTreeWidgetItem* item = d_->tree->currentItem();
+    Node* parent = d_->nodeOf(item);
+    const ElementKind kind = elementKind(type);
+    if (!parent || !(isObject(kind) || isBand(kind)))
+        return false;
+    // An object goes into the selected band (or the band of the selected object), a band onto the page.
+    if (isObject(kind) && isObject(elementKind(parent->type))) {
+        item = item->parent();
+        parent = d_->nodeOf(item);
+    }
+    if (isBand(kind) && isBand(elementKind(parent->type))) {
+        item = item->parent();
+        parent = d_->nodeOf(item);
+    }
+    const ElementKind parentKind = elementKind(parent->type);
+    if (isObject(kind) ? !isBand(parentKind) : parentKind != ElementKind::Page)
+        return false;
+    // A name not yet used: the type without its prefix and suffix, and a number.
+    QString base = type;
+    base.remove(QStringLiteral("Tfrx"));
+    base.remove(QStringLiteral("View"));
+    QString name;
+    for (int n = 1; name.isEmpty() || d_->tmpl.root.find(name); ++n)
+        name = base + QString::number(n);
+    Node node{type, {{QStringLiteral("Name"), name}}, {}};
+    if (isObject(kind)) {
+        node.attributes += {{QStringLiteral("Left"), QStringLiteral("0")},
+                            {QStringLiteral("Top"), QStringLiteral("0")},
+                            {QStringLiteral("Width"), QStringLiteral("100")},
+                            {QStringLiteral("Height"), QStringLiteral("18")}};
+        if (kind == ElementKind::Memo)
+            node.attributes += {QStringLiteral("Text"), name};
+    } else {
+        double bottom = 0;
+        for (const Node& band : parent->children)
+            bottom =
+                std::max(bottom, band.number(QStringLiteral("Top")) + band.number(QStringLiteral("Height")));
+        node.attributes += {{QStringLiteral("Top"), QString::number(bottom + 10)},
+                            {QStringLiteral("Height"), QStringLiteral("20")}};
+    }
+    parent->children.push_back(std::move(node));
+    std::vector<int> path;
+    for (const QVariant& i : item->data(0, Qt::UserRole).toList())
+        path.push_back(i.toInt());
+    path.push_back(int(parent->children.size()) - 1);
+    auto* added = new QTreeWidgetItem(item, {name, type});
+    added->setData(0, Qt::UserRole, pathOf(path));
+    d_->tree->setCurrentItem(added);
+    refreshPreview();
+    emit templateChanged();
+    return true;
+}
+
+bool ReportDesigner::removeSelected() {
+    QTreeWidgetItem* item = d_->tree->currentItem();
+    const Node* node = d_->nodeOf(item);
+    if (!node || !item->parent())
+        return false;
+    const ElementKind kind = elementKind(node->type);
+    if (!isBand(kind) && !isObject(kind))
+        return false;
+    Node* parent = d_->nodeOf(item->parent());
+    const int index = item->data(0, Qt::UserRole).toList().constLast().toInt();
+    parent->children.erase(parent->children.begin() + index);
+    // Paths after the removed element shift: the tree is built again.
+    const QString parentName = parent->name();
+    reload(false);
+    select(parentName);
     emit templateChanged();
     return true;
 }

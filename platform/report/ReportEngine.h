@@ -271,6 +271,11 @@ public:
     bool select(const QString& name);
     // Sets an attribute of the selected element, as an edit in the property table does.
     bool setProperty(const QString& attribute, const QString& value);
+    // A new object of the element type (TfrxMemoView, TfrxLineView, ...) in the selected band, or a new band
+    // of a band type on the selected page; it becomes the selected element. False when it cannot stand there.
+    bool addElement(const QString& type);
+    // Removes the selected band or object; the report itself and its pages stay.
+    bool removeSelected();
     // The message of the last preview, empty when it was prepared.
     QString previewError() const;
     ReportPreview* preview() const;
@@ -281,6 +286,7 @@ signals:
     void templateChanged();
 
 private:
+    void reload(bool fromEngine);
     void refreshPreview();
     void showProperties();
     struct Impl;

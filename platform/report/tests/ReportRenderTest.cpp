@@ -6,7 +6,9 @@
 #include "tests/support/XlsxReadBack.h"
 
 #include <QLocale>
+#include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -338,6 +340,23 @@ TEST_F(ReportRender, DesignerEditsAPropertyAndThePreviewFollows) {
     ASSERT_TRUE(designer.setProperty(QStringLiteral("Text"), QStringLiteral("[1 + ]")));
     EXPECT_TRUE(designer.previewError().contains(QStringLiteral("Ошибка в выражении")))
         << str(designer.previewError());
+
+    ASSERT_TRUE(designer.setProperty(QStringLiteral("Text"), QStringLiteral("Было")));
+    QTest::mouseClick(designer.findChild<QPushButton*>(QStringLiteral("AddMemo")), Qt::LeftButton);
+    ASSERT_TRUE(designer.setProperty(QStringLiteral("Text"), QStringLiteral("Добавлено")));
+    EXPECT_TRUE(designer.preview()->report().pageText(0).contains(QStringLiteral("Было\nДобавлено")))
+        << str(designer.preview()->report().pageText(0));
+    ASSERT_TRUE(designer.select(QStringLiteral("MasterData2")));
+    QTest::mouseClick(designer.findChild<QPushButton*>(QStringLiteral("Remove")), Qt::LeftButton);
+    EXPECT_EQ(designer.preview()->pageCount(), 1);
+    EXPECT_FALSE(QString::fromUtf8(designer.templateXml()).contains(QStringLiteral("MasterData2")));
+    ASSERT_TRUE(designer.select(QStringLiteral("Page1")));
+    EXPECT_FALSE(designer.addElement(QStringLiteral("TfrxMemoView")));
+    EXPECT_TRUE(designer.addElement(QStringLiteral("TfrxMasterData")));
+    EXPECT_TRUE(designer.templateXml().contains("Name=\"MasterData2\""));
+    ASSERT_TRUE(designer.setProperty(QStringLiteral("StartNewPage"), QStringLiteral("True")));
+    EXPECT_EQ(designer.previewError(), QString());
+    EXPECT_EQ(designer.preview()->pageCount(), 2);
 
     ReportPreview* preview = designer.preview();
     auto* next = preview->findChild<QToolButton*>(QStringLiteral("Next"));
