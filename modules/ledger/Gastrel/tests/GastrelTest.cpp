@@ -301,4 +301,14 @@ TEST_F(GastrelTest, EveryViewStatementRunsForTheRootAndAChild) {
     EXPECT_EQ(days.rowCount(), 29);
 }
 
+TEST_F(GastrelTest, EscIsRememberedAndCtrlQClosesTheWindow) {
+    auto form = openForm();
+    ASSERT_TRUE(form);
+    gastrel::moduleState().EscapePressed = false;
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_TRUE(gastrel::moduleState().EscapePressed);
+    QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(form->isVisible());
+}
+
 } // namespace zelm::test
