@@ -6,13 +6,12 @@ namespace {
 
 // A department its own cards only (not those below it), an employee the one card, any other class or
 // none every card of the month; a user without MULTIUSER only the departments of his DEPARTMENTUSER list.
-const QString scope = QStringLiteral(
-    " where Date_Up = dbo.inttodate($1::integer)"
-    " and case upper($4::text) when 'DEPARTMENT' then DepartmentID = $2::uuid"
-    " when 'PERSON' then PersonId = $2::uuid else true end"
-    " and (coalesce(dbo.GetLvl(coalesce($3::uuid, dbo.VarID()), 'MULTIUSER'), 0) = 1"
-    " or coalesce(dbo.MskPart('DEPARTMENTUSER', (select u.RowGuid from dbo.Object u where u.ClassID = 'USERS'"
-    " and u.Code = session_user::text), Department::text), 0) = 1)");
+const QString scope =
+    QStringLiteral(" where Date_Up = dbo.inttodate($1::integer)"
+                   " and case upper($4::text) when 'DEPARTMENT' then DepartmentID = $2::uuid"
+                   " when 'PERSON' then PersonId = $2::uuid else true end"
+                   " and (coalesce(dbo.GetLvl(coalesce($3::uuid, dbo.VarID()), 'MULTIUSER'), 0) = 1"
+                   " or dbo.UserQiv('DEPARTMENTUSER', null, Department::text) = 1)");
 
 } // namespace
 
