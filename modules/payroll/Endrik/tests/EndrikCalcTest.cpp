@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTreeView>
 
 using namespace zelm;
 using namespace zelm::test;
@@ -179,4 +180,25 @@ TEST_F(EndrikCalc, DebtOfTheMonthBeforeIsCarriedWhenTheSettingAsks) {
                     "and UnitID = dbo.TemaUnitID('A_70')")
                   .toString(),
               "5280.00");
+}
+
+TEST_F(EndrikCalc, ADepartmentPickedWithTheButtonBecomesTheObject) {
+    QString master, title;
+    open(Variant(id("PERSON", "101")), [&](QWidget* form) {
+        if (form->objectName() != u"CalcMenu") { // the department picker of Domain
+            auto* tree = form->findChild<QTreeView*>("TreeDomain");
+            ASSERT_TRUE(tree);
+            tree->setCurrentIndex(tree->model()->index(1, 0));
+            QTest::keyClick(tree, Qt::Key_Return);
+            return;
+        }
+        click(form, "SpeedButton2");
+        master = form->findChild<QLineEdit*>("C_Master")->text();
+        title = form->findChild<QLineEdit*>("C_Title")->text();
+        click(form, "Btn_Exec");
+    });
+    EXPECT_EQ(master, "2");
+    EXPECT_EQ(title, "Цех");
+    EXPECT_EQ(count("select count(*) from dbo.RLS01 where Pvv and Department = '2'"), 2);
+    EXPECT_EQ(count("select count(*) from dbo.RLS01 where Pvv"), 2);
 }
