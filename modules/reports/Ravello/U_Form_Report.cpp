@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <optional>
 
 namespace zelm::ravello {
 
@@ -161,10 +162,12 @@ bool TForm_Report::LoadReport() {
     release(Btn_Load);
     if (!ready())
         return false;
-    BusyCursor busy;
+    // The wait cursor while the database works; a message box after it shows the normal one.
+    auto busy = std::make_optional<BusyCursor>();
     try {
         template_ = SectionTemplate(data_->Q_Var, SectionID);
     } catch (const db::DbException& e) {
+        busy.reset();
         showError(this, e.error().text());
         return false;
     }
@@ -174,12 +177,14 @@ bool TForm_Report::LoadReport() {
     setVariables();
     const LoadedTemplate loaded = ReadTemplate(data_->Sql_Help, template_);
     if (loaded.Source == TemplateSource::None) {
+        busy.reset();
         showInfo(this, loaded.Error);
         return false;
     }
     QString error;
     std::optional<report::Template> parsed = report::Template::parse(loaded.Bytes, &error);
     if (!parsed) {
+        busy.reset();
         showError(this, QStringLiteral("Шаблон отчета «%1» не прочитан: %2").arg(template_.key(), error));
         return false;
     }
@@ -187,6 +192,7 @@ bool TForm_Report::LoadReport() {
     FR_Report->setTemplate(std::move(*parsed));
     loadedFrom_ = loaded.Source;
     std::optional<report::PreparedReport> prepared = FR_Report->prepare(&error);
+    busy.reset();
     if (!prepared) {
         showError(this, QStringLiteral("Отчет «%1»: %2").arg(template_.Name, error));
         return false;
