@@ -280,6 +280,37 @@ TEST_F(OstrikTest, CodeEllipsisPicksTheCardsEmployee) {
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
+// The pay card opened by a double click moves through the sheet with its notices, and the record it was
+// lent follows the sheet's current card.
+TEST_F(OstrikTest, PayCardWalksTheSheet) {
+    const QString kind = object("VDC", "T70", "Расчётный листок");
+    const QString library = object("CLASS_DLL", "PAYCARD", "Расчётный листок");
+    exec("insert into dbo.VarMvl (MasterID, FieldName, MVL) values ($1::uuid, 'DLL_NAME', 'PayCard.dll')",
+         {Variant(library)});
+    exec("insert into dbo.VarRvl (MasterID, FieldName, RVL) values ($1::uuid, 'DLLID', $2::uuid)",
+         {Variant(kind), Variant(library)});
+    exec("update dbo.RLS01 set VdcID = $1::uuid", {Variant(kind)});
+    auto form = window();
+    form->Btn_LoadClick();
+    db::Dataset& ds = form->sheet();
+    QStringList cards;
+    for (int r = 0; r < ds.recordCount(); ++r)
+        cards << ds.fieldAt(r, ds.fieldIndex("RowGuid")).asString();
+    ds.first();
+    answer("PayCard", "5,5,4,1");
+    QTreeView* view = form->sheetGrid()->view();
+    const QModelIndex cell =
+        view->model()->index(0, form->sheetGrid()->columnByField("Person_Title")->index());
+    emit view->doubleClicked(cell);
+    EXPECT_EQ(calls(), (QList<StandInCall>{{"PayCard", {cards[0], "40", "0101"}},
+                                           {"PayCard:5", {cards[1]}},
+                                           {"PayCard:5", {cards[2]}},
+                                           {"PayCard:4", {cards[1]}},
+                                           {"PayCard:1", {cards[1]}}}));
+    EXPECT_EQ(ds.field("PersonCode").asString(), "102");
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
 // A new card of the sheet (the pay card's "new") starts in memory with its key, month and the node's
 // department; nothing is written until it is posted.
 TEST_F(OstrikTest, NewCardStartsUnwritten) {
