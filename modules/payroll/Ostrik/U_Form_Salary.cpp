@@ -40,7 +40,7 @@ const QString moneyFormat = QStringLiteral("########0.00");
 } // namespace
 
 TForm_Salary::TForm_Salary(db::Connection& connection)
-    : Q_Var(connection), Sql_Help(connection), Sql_Doc(connection), Sql_Var(connection), Q_RLS(&connection) {
+    : Q_Var(connection), Sql_Help(connection), Sql_Var(connection), Q_RLS(&connection) {
     setObjectName(QStringLiteral("TForm_Salary"));
     setWindowTitle(QStringLiteral("Сотрудники"));
     LangSection = section;

@@ -113,7 +113,7 @@ private:
     // The actions of a card or pay card on the remembered view.
     qint64 viewAction(bool payCard, qint64 action);
 
-    db::Query Q_Var, Sql_Help, Sql_Doc, Sql_Var;
+    db::Query Q_Var, Sql_Help, Sql_Var;
     db::Dataset Q_RLS;
     // The statement the sheet shows, put back when a new one fails.
     std::optional<Statement> shownSheet_;
