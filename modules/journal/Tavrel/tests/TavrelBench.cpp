@@ -45,6 +45,8 @@ protected:
         // Accounting operations over 100 counterparties, every tenth with a comment and a mark.
         exec(QStringLiteral("insert into dbo.Object (ClassID, Code, Title) select 'CONTRAGENT', 'B' || g, "
                             "'Контрагент ' || g from generate_series(1, 100) g"));
+        // The numbers are given; the per-row numbering of the insert trigger is not what is measured.
+        exec(QStringLiteral("alter table dbo.Doc01 disable trigger doc01_a_insert"));
         exec(
             QStringLiteral(
                 "insert into dbo.Doc01 (VDCID, TYPEDOC, DocNum, DocDate, Date_Up, Unit, UnitID, Un_1_ID, "
@@ -56,6 +58,7 @@ protected:
                 "null, 0, g % 1000 + 0.5 from generate_series(1, $2::integer) g "
                 "join dbo.Object c on c.ClassID = 'CONTRAGENT' and c.Code = 'B' || (1 + g % 100)"),
             {Variant(kind), Variant(documents)});
+        exec(QStringLiteral("alter table dbo.Doc01 enable trigger doc01_a_insert"));
         exec(QStringLiteral(
                  "insert into dbo.VarMvl (MasterID, FieldName, MVL) select Rowguid, 'COMMENT', "
                  "'Примечание ' || DocNum from dbo.Doc01 where VDCID = $1::uuid and DocNum % 10 = 0"),
