@@ -41,3 +41,9 @@ ZELM_EXPORT void DelW(QObject* Obj) {
             form->panel()->flush();
     formDelW(Obj);
 }
+
+// VarList(query, owner, Srm): the modal list of the owner's attributes.
+ZELM_EXPORT void VarList(db::Dataset* DS, Variant MasterID, VarSrm* Srm) {
+    TForm_Att form({MasterID, std::nullopt, QString(), false});
+    outside::runPrepared(form, DS, Srm);
+}

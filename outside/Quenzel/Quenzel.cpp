@@ -96,3 +96,52 @@ ZELM_EXPORT void Stock_SerNum(TextBuffer* Result, db::Dataset* Query, TSer_Rec* 
         writeText(Result, keepCurrent);
     }
 }
+
+namespace {
+// A list of texts of the goods to choose one from; "-" when there is none or nothing was chosen.
+void chooseGoodsText(TextBuffer* Result, db::Dataset* Query, const Variant& GoodsID, VarSrm* Srm,
+                     const QString& title, const QString& sql, const QString& caption) {
+    writeText(Result, keepCurrent);
+    if (!usableKeys(Query, Variant(), GoodsID))
+        return;
+    try {
+        db::Dataset rows(Query->connection());
+        rows.setSql(sql);
+        rows.setParams({GoodsID});
+        if (!rows.open()) {
+            showDbError(rows.lastError());
+            return;
+        }
+        if (rows.recordCount() == 0)
+            return;
+        const int row = chooseRow(Srm, title, {{"Value", caption}}, rows);
+        if (row >= 0)
+            writeText(Result, rows.fieldAt(row, 0).asString());
+    } catch (...) {
+        writeText(Result, keepCurrent);
+    }
+}
+} // namespace
+
+// Sel_BarCode(text result, query, goods, Srm): the barcodes of the goods, its own first; "-" keeps the
+// row's barcode.
+ZELM_EXPORT void Sel_BarCode(TextBuffer* Result, db::Dataset* Query, Variant GoodsID, VarSrm* Srm) {
+    chooseGoodsText(
+        Result, Query, GoodsID, Srm, QStringLiteral("Штрихкоды товара"),
+        QStringLiteral("select Value from (select o.BarCode::text as Value, 0 as n from dbo.Object o "
+                       "where o.RowGuid = $1::uuid and coalesce(o.BarCode, '') <> '' union "
+                       "select b.BarCode::text, 1 from dbo.AsoBC b where b.GoodsID = $1::uuid) v "
+                       "order by n, Value"),
+        QStringLiteral("Штрихкод"));
+}
+
+// Sel_Measure(text result, query, goods, Srm): the units of the goods (MEASURE and Measure_2); "-"
+// means its base unit.
+ZELM_EXPORT void Sel_Measure(TextBuffer* Result, db::Dataset* Query, Variant GoodsID, VarSrm* Srm) {
+    chooseGoodsText(
+        Result, Query, GoodsID, Srm, QStringLiteral("Единицы измерения"),
+        QStringLiteral("select Value from (select dbo.GetMvl($1::uuid, 'MEASURE') as Value, 0 as n "
+                       "union select dbo.GetMvl($1::uuid, 'Measure_2'), 1) v "
+                       "where coalesce(Value, '') <> '' order by n"),
+        QStringLiteral("Единица"));
+}

@@ -16,9 +16,11 @@
 #include "runtime/ZelmVar.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QUuid>
+#include <QXmlStreamReader>
 #include <algorithm>
 
 using namespace zelm;
@@ -218,5 +220,30 @@ ZELM_EXPORT int ItemExp(db::Dataset* Query, Variant RowGuid, int Kind, Variant B
         return saveFile(file, path, &error) ? Done : CannotWrite;
     } catch (...) {
         return DatabaseError;
+    }
+}
+
+// XmlType(result, query, file name, element name): the text of the named header element of one of the
+// system's XML files (a child of the root element); Null when the file cannot be read or has none.
+ZELM_EXPORT void XmlType(Variant* Result, db::Dataset*, Variant FileName, Variant ElementName) {
+    if (!Result)
+        return;
+    *Result = Variant::null();
+    QFile file(FileName.toString());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QXmlStreamReader xml(&file);
+    int depth = 0;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (depth == 2 && xml.name().compare(ElementName.toString(), Qt::CaseInsensitive) == 0) {
+                *Result = Variant(xml.readElementText());
+                return;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
     }
 }

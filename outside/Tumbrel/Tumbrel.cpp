@@ -28,3 +28,8 @@ ZELM_EXPORT void WizardCode(TextBuffer* Result, db::Dataset* DS, TextBuffer* Cla
                             VarSrm* Srm) {
     runWizard(Result, DS, readText(ClassID), readText(Code), Srm);
 }
+
+// WizardQiv(text answer, query, class code, proposed code, Srm): the same wizard with Variant arguments.
+ZELM_EXPORT void WizardQiv(TextBuffer* Result, db::Dataset* DS, Variant ClassID, Variant Code, VarSrm* Srm) {
+    runWizard(Result, DS, ClassID.toString(), Code.isBlank() ? QString() : Code.toString(), Srm);
+}
