@@ -279,6 +279,8 @@ bool TCalcMenu::calcPerson(const Variant& personId) {
 }
 
 void TCalcMenu::Execute() {
+    // The run lets the window process its messages: a second press must not start a run inside it.
+    Btn_Exec->setEnabled(false);
     {
         BusyCursor wait;
         if (!Ch_Open->isChecked() || reopenCards()) {
