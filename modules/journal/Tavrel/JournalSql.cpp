@@ -80,9 +80,10 @@ JournalStatement doc01(const LoadContext& cx) {
         "select d.Rowguid, d.VDCID, d.TYPEDOC, d.RATE, d.CURS, d.DocDate, d.Date_Up, d.Date_Rp, d.DocNum, "
         "d.Closed, d.Unit, d.Un_1, d.Un_2, d.Un_3, d.Cor, d.Cor_1, d.Cor_2, d.Cor_3, d.UnitID, d.Un_1_ID, "
         "d.Un_2_ID, d.Un_3_ID, d.CorID, d.Cor_1_ID, d.Cor_2_ID, d.Cor_3_ID, u1.Title as Title_Un_1, "
-        "u2.Title as Title_Un_2, ");
+        // The second analytics' titles are part of the field set but nothing shows them.
+        "null::text as Title_Un_2, ");
     sql += cash ? QStringLiteral("case when d.receipt then %1 else u1.Title end").arg(corTitle) : corTitle;
-    sql += QStringLiteral(" as Title_Cor_1, c2.Title as Title_Cor_2, %1 as Title_TypePay, ").arg(typePay);
+    sql += QStringLiteral(" as Title_Cor_1, null::text as Title_Cor_2, %1 as Title_TypePay, ").arg(typePay);
     sql += cash ? QStringLiteral("ag.Agents") : QStringLiteral("null::text");
     sql += QStringLiteral(" as Title_TorgAgent, d.Reason, d.ReasonID, ");
     if (t == 54)
@@ -110,9 +111,7 @@ JournalStatement doc01(const LoadContext& cx) {
     sql += QStringLiteral(
                " from (select x.*, %1 as receipt from dbo.Doc01 x where %2) d "
                "left join dbo.Object u1 on u1.RowGuid = d.Un_1_ID "
-               "left join dbo.Object u2 on u2.RowGuid = d.Un_2_ID "
                "left join dbo.Object c1 on c1.RowGuid = d.Cor_1_ID "
-               "left join dbo.Object c2 on c2.RowGuid = d.Cor_2_ID "
                "left join dbo.Object act on act.RowGuid = %3 "
                "left join dbo.Object rm on rm.ClassID = 'RATEMONEY' and rm.Code = d.RATE::text::citext "
                "left join dbo.VarMvl cm on cm.MasterID = d.Rowguid and cm.FieldName = 'COMMENT' "
