@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMenu>
+#include <QSet>
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
@@ -255,6 +256,34 @@ TEST_F(TavrelForm, BadInputIsToldAndTheJournalStaysUsable) {
     setPeriod(QDate(2024, 1, 1), QDate(2024, 1, 31));
     load();
     EXPECT_GT(view->model()->rowCount(), 0);
+}
+
+TEST_F(TavrelForm, EveryKindLoadsItsStatementOrSaysItsTypeIsUnknown) {
+    // Personnel moves shown too; the base column on, so that every statement and column set is run.
+    exec(QStringLiteral("insert into dbo.VarLvl (MasterID, FieldName) values (dbo.VarID(), 'SHOWSALARYDOC'), "
+                        "(dbo.VarID(), 'SHOWBASENAME') on conflict do nothing"));
+    object(QStringLiteral("TYPEPERSONMOVE"), QStringLiteral("1"), QStringLiteral("Приём"));
+    const QSet<QString> unknown{"101", "102", "332"}; // goods headers without a journal statement
+    for (const char* mode : {"P_ItemVDC", "P_ItemSaldo"}) {
+        form->findChild<QAction*>(QString::fromLatin1(mode))->trigger();
+        setPeriod(QDate(2024, 1, 1), QDate(2024, 2, 29));
+        QList<QTreeWidgetItem*> nodes;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            nodes << *it;
+        for (QTreeWidgetItem* n : nodes) {
+            if (n->text(1).isEmpty())
+                continue;
+            dialogs.messages.clear();
+            tree->setCurrentItem(n);
+            QStringList told;
+            for (const auto& m : dialogs.messages)
+                told << m.text;
+            if (unknown.contains(n->text(1)))
+                EXPECT_EQ(told, QStringList{"Тип документа указан не привильно"}) << n->text(2).toStdString();
+            else
+                EXPECT_EQ(told, QStringList{}) << n->text(2).toStdString();
+        }
+    }
 }
 
 } // namespace
