@@ -101,6 +101,34 @@ TEST_F(TavrelTest, OpensInEveryInterfaceTypeAndClosesWithItsNotice) {
     EXPECT_EQ(open(4, 2), nullptr);
 }
 
+TEST_F(TavrelTest, RolesGiveTheExchangeEntriesAndLockThePeriod) {
+    // Role 1005 alone: the exchange button with only the sending entry; 1001 locks the period.
+    for (const char* code : {"1005", "1001"})
+        exec(QStringLiteral(
+                 "insert into dbo.Object_Msk (MasterID, CodeID, CodeMsk) select 'ROLESUSER', RowGuid, $1 "
+                 "from dbo.Object where ClassID = 'USERS' and Code = session_user::text"),
+             {Variant(code)});
+    QWidget* form = open();
+    ASSERT_TRUE(form);
+    EXPECT_FALSE(form->findChild<QToolButton*>(QStringLiteral("Btn_Salvorn"))->isHidden());
+    QStringList enabled;
+    for (const char* name : {"P_Exp", "P_Imp", "P_DocToFile", "P_Sync"})
+        if (form->findChild<QAction*>(QString::fromLatin1(name))->isEnabled())
+            enabled << QString::fromLatin1(name);
+    EXPECT_EQ(enabled, QStringList{"P_DocToFile"});
+    EXPECT_FALSE(form->findChild<QDateEdit*>(QStringLiteral("Date_1"))->isEnabled());
+    delW(form);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    exec(QStringLiteral(
+        "delete from dbo.Object_Msk where MasterID = 'ROLESUSER' and CodeMsk in ('1005', '1001')"));
+    form = open();
+    EXPECT_TRUE(form->findChild<QToolButton*>(QStringLiteral("Btn_Salvorn"))->isHidden());
+    EXPECT_TRUE(form->findChild<QDateEdit*>(QStringLiteral("Date_1"))->isEnabled());
+    delW(form);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(TavrelForm, TreeShowsTheActiveKindsOfEachModeThatTheUserMaySee) {
     QStringList types = kindTypes();
     EXPECT_TRUE(types.contains(QStringLiteral("310")));
