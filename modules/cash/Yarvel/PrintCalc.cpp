@@ -96,46 +96,62 @@ PrintRowState rowState(int state) {
     return static_cast<PrintRowState>(state);
 }
 
+// The run taken as a whole number; a negative run counts as none.
+Wide wholeRun(double San) {
+    const Wide run = divRound(fine(San), kFine);
+    return run < 0 ? 0 : run;
+}
+
+int sheetsFor(double San, int perSheet) {
+    return sheets(wholeRun(San), perSheet);
+}
+
+// Hours to 2 decimals for the sheets at the rate of the sides printed.
+double workTimeFor(int sanPaper, const PrintRowInputs& in) {
+    const Wide hundredths = fit<std::int64_t>(workHundredths(sanPaper, hourRate(in)));
+    return static_cast<double>(hundredths) / 100;
+}
+
+// Hours × price of an hour, to 2 decimals.
+std::int64_t workPulFor(double workTime, double hourPrice) {
+    return fit<std::int64_t>(divRound(fine(workTime) * fine(hourPrice), kFine * kFine / 100) * 100);
+}
+
+// Printing cost per piece of the whole run, to 4 decimals.
+std::int64_t price1For(std::int64_t pressPul, double San) {
+    const Wide run = wholeRun(San);
+    return run == 0 ? 0 : fit<std::int64_t>(divRound(pressPul, run));
+}
+
+// Price_1 raised by the markup, to 2 decimals.
+std::int64_t priceFor(std::int64_t price1, double Prc) {
+    const Wide hundred = 100 * kFine;
+    return fit<std::int64_t>(divRound(price1 * (hundred + fine(Prc)), hundred * 100) * 100);
+}
+
+// The run at the sale price, to the price type's digits: the markup is already in Price.
+std::int64_t sumFor(double San, std::int64_t price, int priceRound) {
+    const Wide runFine = fine(San);
+    if (runFine <= 0)
+        return 0;
+    const int d = sumDigits(priceRound);
+    const Wide units = divRound(runFine * price, kFine * kMoney / pow10(d));
+    return fit<std::int64_t>(units * pow10(kMoneyDecimals - d));
+}
+
 } // namespace
 
 PrintRowResults calcPrintRow(const PrintRowInputs& in) {
     PrintRowResults r;
-    const Wide runFine = fine(in.San);
-    const Wide wholeRun = divRound(runFine, kFine);
-
     r.Density = in.DENSITY;
-    r.SanPaper = in.SanPaper ? *in.SanPaper : sheets(wholeRun, in.SanPaperIn);
+    r.SanPaper = in.SanPaper ? *in.SanPaper : sheetsFor(in.San, in.SanPaperIn);
     r.WeightPaper = in.WeightPaper ? *in.WeightPaper : paperWeight(in, r.Density, r.SanPaper);
-
-    Wide workFine;
-    if (in.WorkTime) {
-        r.WorkTime = *in.WorkTime;
-        workFine = fine(*in.WorkTime);
-    } else {
-        workFine = fit<std::int64_t>(workHundredths(r.SanPaper, hourRate(in)) * (kFine / 100));
-        r.WorkTime = static_cast<double>(workFine / (kFine / 100)) / 100;
-    }
-    // Hours × price of an hour, to 2 decimals.
-    r.WorkPul = in.WorkPul
-                    ? *in.WorkPul
-                    : fit<std::int64_t>(divRound(workFine * fine(in.HOURPRICE), kFine * kFine / 100) * 100);
-
+    r.WorkTime = in.WorkTime ? *in.WorkTime : workTimeFor(r.SanPaper, in);
+    r.WorkPul = in.WorkPul ? *in.WorkPul : workPulFor(r.WorkTime, in.HOURPRICE);
     r.PressPul = in.MaterialsPul ? fit<std::int64_t>(Wide(r.WorkPul) + *in.MaterialsPul) : 0;
-
-    // Printing cost per piece of the whole run, to 4 decimals.
-    r.Price_1 =
-        in.Price_1 ? *in.Price_1 : (wholeRun == 0 ? 0 : fit<std::int64_t>(divRound(r.PressPul, wholeRun)));
-
-    // Price_1 raised by the markup, to 2 decimals.
-    const Wide hundred = 100 * kFine;
-    r.Price = in.Price
-                  ? *in.Price
-                  : fit<std::int64_t>(divRound(r.Price_1 * (hundred + fine(in.Prc)), hundred * 100) * 100);
-
-    // The run at the sale price: the markup is already in Price.
-    const int d = sumDigits(in.PRICEROUND);
-    const Wide units = divRound(runFine * r.Price, kFine * kMoney / pow10(d));
-    r.Pul = fit<std::int64_t>(units * pow10(kMoneyDecimals - d));
+    r.Price_1 = in.Price_1 ? *in.Price_1 : price1For(r.PressPul, in.San);
+    r.Price = in.Price ? *in.Price : priceFor(r.Price_1, in.Prc);
+    r.Pul = sumFor(in.San, r.Price, in.PRICEROUND);
 
     // Print type 1 takes no plates or foils.
     const bool noPlates = in.TYPEPRINT == 1;
@@ -146,6 +162,78 @@ PrintRowResults calcPrintRow(const PrintRowInputs& in) {
 
     r.State = rowState(in.STATE);
     return r;
+}
+
+PrintChange applyPrintRule(const PrintRow& row, PrintField changed, const PrintRowInputs& attrs) {
+    PrintChange c{row};
+    PrintRow& r = c.row;
+    // Each step is the rule of the field named; writing a field runs that field's rule next.
+    const auto sum = [&] { r.Pul = sumFor(r.San, r.Price, attrs.PRICEROUND); };
+    const auto price = [&] {
+        r.Price = priceFor(r.Price_1, r.Prc);
+        sum();
+    };
+    const auto prices = [&] {
+        r.Price_1 = price1For(r.PressPul, r.San);
+        price();
+    };
+    const auto workTime = [&] {
+        r.WorkTime = workTimeFor(r.SanPaper, attrs);
+        r.WorkPul = workPulFor(r.WorkTime, attrs.HOURPRICE);
+    };
+    const auto weight = [&] { r.WeightPaper = paperWeight(attrs, r.Density, r.SanPaper); };
+    switch (changed) {
+    case PrintField::FormatID:
+        r.Density = attrs.DENSITY;
+        weight();
+        break;
+    case PrintField::SanPaperIn:
+        c.dropMaterials = true;
+        r.SanPaper = sheetsFor(r.San, r.SanPaperIn);
+        weight();
+        workTime();
+        break;
+    case PrintField::SanPaper:
+        weight();
+        workTime();
+        break;
+    case PrintField::ColorID:
+        workTime();
+        break;
+    case PrintField::San:
+        c.dropMaterials = true;
+        r.PressPul = 0;
+        prices();
+        break;
+    case PrintField::WorkTime:
+        r.WorkPul = workPulFor(r.WorkTime, attrs.HOURPRICE);
+        break;
+    case PrintField::DeviceID:
+        c.platesDisabled = attrs.TYPEPRINT != 0;
+        if (attrs.TYPEPRINT == 1) {
+            r.SanPlastin = r.SanFolga = r.SanFolgaColor = 0;
+            r.SanFolgaSize = 0;
+        }
+        break;
+    case PrintField::PressPul:
+        prices();
+        break;
+    case PrintField::Prc:
+        price();
+        break;
+    case PrintField::Price:
+        sum();
+        break;
+    case PrintField::WorkPul:
+        break;
+    }
+    return c;
+}
+
+PrintRow recountPrintCost(const PrintRow& row, std::int64_t materialsPul, const PrintRowInputs& attrs) {
+    PrintRow r = row;
+    r.PressPul = fit<std::int64_t>(Wide(r.WorkPul) + materialsPul);
+    return applyPrintRule(r, PrintField::PressPul, attrs).row;
 }
 
 PrintOrderTotal calcPrintOrderTotal(std::span<const std::int64_t> rowPul, std::int64_t Sum_N,

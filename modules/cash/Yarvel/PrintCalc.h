@@ -86,4 +86,54 @@ struct PrintOrderTotal {
 PrintOrderTotal calcPrintOrderTotal(std::span<const std::int64_t> rowPul, std::int64_t Sum_N,
                                     std::int64_t Sum_S, std::int64_t Sum_D, std::int64_t Sum_P);
 
+// The stored figures of a row, as the order form edits them one field at a time.
+struct PrintRow {
+    double San = 0;
+    int SanPaperIn = 0;
+    int SanPaper = 0;
+    int Density = 0;
+    double WeightPaper = 0;
+    int SanPlastin = 0;
+    int SanFolga = 0;
+    int SanFolgaColor = 0;
+    double SanFolgaSize = 0;
+    double WorkTime = 0;
+    std::int64_t WorkPul = 0;  // money
+    std::int64_t PressPul = 0; // money
+    std::int64_t Price_1 = 0;  // money
+    double Prc = 0;
+    std::int64_t Price = 0; // money
+    std::int64_t Pul = 0;   // money
+    bool operator==(const PrintRow&) const = default;
+};
+
+// The row's fields whose change sets off a rule.
+enum class PrintField {
+    FormatID,
+    SanPaperIn,
+    SanPaper,
+    ColorID,
+    San,
+    WorkTime,
+    DeviceID,
+    PressPul,
+    Prc,
+    Price,
+    WorkPul,
+};
+
+struct PrintChange {
+    PrintRow row;
+    bool dropMaterials = false;  // the row's materials must be counted again
+    bool platesDisabled = false; // the device prints without plates and foils (when the device changed)
+};
+
+// What follows in the row when `changed` was just written (its new value is in `row`): each rule writes
+// its field and the rule of that field follows. The attributes are those of the row's format, colour
+// scheme and device and of the header's price type (only these fields of `in` are read).
+PrintChange applyPrintRule(const PrintRow& row, PrintField changed, const PrintRowInputs& attrs);
+
+// The printing cost counted from the work and the materials, then the prices and the row sum again.
+PrintRow recountPrintCost(const PrintRow& row, std::int64_t materialsPul, const PrintRowInputs& attrs);
+
 } // namespace zelm
