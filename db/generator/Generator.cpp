@@ -591,7 +591,8 @@ bool generate(PGconn* conn, const Options& o, Result* result, std::string* error
         "Pul_D_A, Pul_C_A, San_D_A, San_C_A, Price, TypePay";
     // The ledger's statement triggers check pairs and keep balances cell by cell; for a whole company at
     // once it is far cheaper to write the postings bare, check the pairs in one pass and build every
-    // balance from the postings with the routine the consistency check uses.
+    // balance from the postings with the routine the consistency check uses. Balances go in month by month,
+    // as the ledger writes them, so that a month's rows sit together.
     for (const char* sql : {"alter table dbo.UnAct disable trigger unact_b_pair_insert",
                             "alter table dbo.UnAct disable trigger unact_c_saldo_insert"})
         if (!s.exec(sql))
@@ -616,7 +617,7 @@ bool generate(PGconn* conn, const Options& o, Result* result, std::string* error
                             "Un_3_ID, Un_3, Price, "
                             "Pul_D_S, Pul_C_S, Pul_D_A, Pul_C_A, Pul_D_E, Pul_C_E, San_D_S, San_D_A, "
                             "San_C_A, San_D_E, CONTRAGENTID) "
-                            "select * from dbo.saldo_build(null)",
+                            "select * from dbo.saldo_build(null) order by Date_Up, UnitID",
                             "alter table dbo.UnAct enable trigger unact_b_pair_insert",
                             "alter table dbo.UnAct enable trigger unact_c_saldo_insert"})
         if (!s.exec(sql))
