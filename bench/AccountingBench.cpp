@@ -10,8 +10,7 @@
 // year and over five. Connects through libpq's environment (bench/run sets it up); the program fails when
 // a ratio is out of bounds.
 
-#include "db/generator/Generator.h"
-#include "platform/db/SchemaInstaller.h"
+#include "bench/BenchCompany.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -26,8 +25,8 @@
 
 namespace {
 
-using Conn = std::unique_ptr<PGconn, decltype(&PQfinish)>;
-using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+using zelm::bench::Conn;
+using zelm::bench::Result;
 
 int64_t perMonth = 10000;
 const char* const lastMonth1 = "2024-12-01";
@@ -42,9 +41,7 @@ const Company oneYear{"zelm_bench_acc_1y", 12, lastMonth1};
 const Company fiveYears{"zelm_bench_acc_5y", 60, lastMonth5};
 
 Conn connect(const char* database) {
-    const char* keys[] = {"dbname", nullptr};
-    const char* values[] = {database, nullptr};
-    Conn conn(PQconnectdbParams(keys, values, 0), &PQfinish);
+    Conn conn = zelm::bench::connect(database);
     if (PQstatus(conn.get()) != CONNECTION_OK) {
         std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(conn.get()));
         std::exit(2);
@@ -68,27 +65,9 @@ std::string run(PGconn* c, const std::string& sql, const std::vector<std::string
 }
 
 void createCompany(const Company& company) {
-    zelm::db::SchemaInstaller installer(zelm::db::SchemaInstaller::defaultScriptDir());
-    QString error;
-    if (!installer.create(company.database, &error)) {
-        std::fprintf(stderr, "cannot create %s: %s\n", company.database, error.toUtf8().constData());
-        std::exit(2);
-    }
+    zelm::bench::createCompany(company.database, company.months, perMonth * company.months);
     Conn conn = connect(company.database);
     run(conn.get(), "set search_path = dbo, public");
-    zelm::generator::Options options;
-    options.months = company.months;
-    options.postings = perMonth * company.months;
-    zelm::generator::Result result;
-    std::string message;
-    const auto start = std::chrono::steady_clock::now();
-    if (!zelm::generator::generate(conn.get(), options, &result, &message)) {
-        std::fprintf(stderr, "cannot fill %s: %s\n", company.database, message.c_str());
-        std::exit(2);
-    }
-    std::printf("%s: %lld postings, %lld balance rows, generated in %.0f s\n", company.database,
-                static_cast<long long>(result.postings), static_cast<long long>(result.balances),
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     // A receipt of K rows in the last month per K, left inactive for the activation benchmark.
     for (int k : {10, 100, 1000}) {
         const std::string doc =

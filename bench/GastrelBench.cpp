@@ -6,9 +6,8 @@
 // --runs times (default 15) after two warm-up runs; the medians are compared. Connects through libpq's
 // environment. Fails when a ratio is out of bounds.
 
-#include "db/generator/Generator.h"
+#include "bench/BenchCompany.h"
 #include "modules/ledger/Gastrel/GlkSql.h"
-#include "platform/db/SchemaInstaller.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -22,8 +21,8 @@
 
 namespace {
 
-using Conn = std::unique_ptr<PGconn, decltype(&PQfinish)>;
-using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+using zelm::bench::Conn;
+using zelm::bench::Result;
 
 struct Company {
     const char* database;
@@ -33,11 +32,7 @@ struct Company {
 const Company oneYear{"zelm_bench_glk_1y", 12, "2024-12-01"};
 const Company fiveYears{"zelm_bench_glk_5y", 60, "2028-12-01"};
 
-Conn connect(const char* database) {
-    const char* keys[] = {"dbname", nullptr};
-    const char* values[] = {database, nullptr};
-    return Conn(PQconnectdbParams(keys, values, 0), &PQfinish);
-}
+using zelm::bench::connect;
 
 // A statement that must work; the number of rows it returned.
 int run(PGconn* c, const std::string& sql, const std::vector<std::string>& params = {}) {
@@ -71,28 +66,7 @@ void prepareCompany(const Company& company, long long perMonth, bool keep) {
             return;
         }
     }
-    zelm::db::SchemaInstaller installer(zelm::db::SchemaInstaller::defaultScriptDir());
-    QString error;
-    if (!installer.create(QString::fromLatin1(company.database), &error)) {
-        std::fprintf(stderr, "cannot create %s: %s\n", company.database, error.toUtf8().constData());
-        std::exit(2);
-    }
-    Conn conn = connect(company.database);
-    run(conn.get(), "set search_path = dbo, public");
-    zelm::generator::Options options;
-    options.months = company.months;
-    options.postings = perMonth * company.months;
-    zelm::generator::Result result;
-    std::string message;
-    const auto start = std::chrono::steady_clock::now();
-    if (!zelm::generator::generate(conn.get(), options, &result, &message)) {
-        std::fprintf(stderr, "cannot fill %s: %s\n", company.database, message.c_str());
-        std::exit(2);
-    }
-    std::printf("%s: %lld postings, %lld balance rows, generated in %.0f s\n", company.database,
-                static_cast<long long>(result.postings), static_cast<long long>(result.balances),
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    run(conn.get(), "vacuum analyze");
+    zelm::bench::createCompany(company.database, company.months, perMonth * company.months);
 }
 
 const char* const barePostings =

@@ -1,0 +1,22 @@
+#pragma once
+
+// What the benchmark programs share: a connection by database name, and a generated company in a new
+// database built from the shipped scripts.
+
+#include <cstdint>
+#include <libpq-fe.h>
+#include <memory>
+
+namespace zelm::bench {
+
+using Conn = std::unique_ptr<PGconn, decltype(&PQfinish)>;
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+// A connection through libpq's environment to the named database; check its status.
+Conn connect(const char* database);
+
+// Creates the database and fills it with a company of `months` months and about `postings` postings,
+// vacuumed and analysed; prints what it made. Exits the program when anything fails.
+void createCompany(const char* database, int months, int64_t postings);
+
+} // namespace zelm::bench
