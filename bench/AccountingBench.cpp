@@ -41,27 +41,14 @@ const Company oneYear{"zelm_bench_acc_1y", 12, lastMonth1};
 const Company fiveYears{"zelm_bench_acc_5y", 60, lastMonth5};
 
 Conn connect(const char* database) {
-    Conn conn = zelm::bench::connect(database);
-    if (PQstatus(conn.get()) != CONNECTION_OK) {
-        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(conn.get()));
-        std::exit(2);
-    }
-    return conn;
+    return zelm::bench::mustConnect(database);
 }
 
 // A statement that must work; its first value.
 std::string run(PGconn* c, const std::string& sql, const std::vector<std::string>& params = {}) {
-    std::vector<const char*> values;
-    for (const std::string& p : params)
-        values.push_back(p.c_str());
-    Result r(PQexecParams(c, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0),
-             &PQclear);
-    const ExecStatusType st = PQresultStatus(r.get());
-    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "%s: %s", sql.c_str(), PQresultErrorMessage(r.get()));
-        std::exit(2);
-    }
-    return st == PGRES_TUPLES_OK && PQntuples(r.get()) > 0 ? PQgetvalue(r.get(), 0, 0) : "";
+    const Result r = zelm::bench::mustRun(c, sql, params);
+    return PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) > 0 ? PQgetvalue(r.get(), 0, 0)
+                                                                                : "";
 }
 
 void createCompany(const Company& company) {

@@ -16,6 +16,29 @@ Conn connect(const char* database) {
     return Conn(PQconnectdbParams(keys, values, 0), &PQfinish);
 }
 
+Conn mustConnect(const char* database) {
+    Conn conn = connect(database);
+    if (PQstatus(conn.get()) != CONNECTION_OK) {
+        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(conn.get()));
+        std::exit(2);
+    }
+    return conn;
+}
+
+Result mustRun(PGconn* c, const std::string& sql, const std::vector<std::string>& params) {
+    std::vector<const char*> values;
+    for (const std::string& p : params)
+        values.push_back(p.c_str());
+    Result r(PQexecParams(c, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0),
+             &PQclear);
+    const ExecStatusType st = PQresultStatus(r.get());
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "%s: %s", sql.c_str(), PQresultErrorMessage(r.get()));
+        std::exit(2);
+    }
+    return r;
+}
+
 void createCompany(const char* database, int months, int64_t postings) {
     db::SchemaInstaller installer(db::SchemaInstaller::defaultScriptDir());
     QString error;
@@ -23,12 +46,8 @@ void createCompany(const char* database, int months, int64_t postings) {
         std::fprintf(stderr, "cannot create %s: %s\n", database, error.toUtf8().constData());
         std::exit(2);
     }
-    Conn conn = connect(database);
-    if (PQstatus(conn.get()) != CONNECTION_OK) {
-        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(conn.get()));
-        std::exit(2);
-    }
-    Result(PQexec(conn.get(), "set search_path = dbo, public"), &PQclear);
+    Conn conn = mustConnect(database);
+    mustRun(conn.get(), "set search_path = dbo, public");
     generator::Options options;
     options.months = months;
     options.postings = postings;
@@ -42,11 +61,7 @@ void createCompany(const char* database, int months, int64_t postings) {
     std::printf("%s: %lld postings, %lld balance rows, generated in %.0f s\n", database,
                 static_cast<long long>(result.postings), static_cast<long long>(result.balances),
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    Result vacuum(PQexec(conn.get(), "vacuum analyze"), &PQclear);
-    if (PQresultStatus(vacuum.get()) != PGRES_COMMAND_OK) {
-        std::fprintf(stderr, "vacuum analyze: %s", PQresultErrorMessage(vacuum.get()));
-        std::exit(2);
-    }
+    mustRun(conn.get(), "vacuum analyze");
 }
 
 } // namespace zelm::bench

@@ -36,17 +36,7 @@ using zelm::bench::connect;
 
 // A statement that must work; the number of rows it returned.
 int run(PGconn* c, const std::string& sql, const std::vector<std::string>& params = {}) {
-    std::vector<const char*> values;
-    for (const std::string& p : params)
-        values.push_back(p.c_str());
-    Result r(PQexecParams(c, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0),
-             &PQclear);
-    const ExecStatusType st = PQresultStatus(r.get());
-    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "%s: %s", sql.c_str(), PQresultErrorMessage(r.get()));
-        std::exit(2);
-    }
-    return PQntuples(r.get());
+    return PQntuples(zelm::bench::mustRun(c, sql, params).get());
 }
 
 long long count(PGconn* c, const char* sql) {
