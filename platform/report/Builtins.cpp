@@ -116,16 +116,10 @@ Variant toNumber(const QString& name, const Variant& v) {
         return v;
     if (v.isNull() || v.isEmpty())
         return Variant(std::int32_t(0));
-    QString t = v.toString().trimmed();
-    t.replace(u',', u'.');
-    bool ok = false;
-    const qlonglong i = t.toLongLong(&ok);
-    if (ok)
-        return Variant(std::int64_t(i));
-    const double d = t.toDouble(&ok);
-    if (!ok)
+    std::optional<Variant> n = parseNumber(v.toString());
+    if (!n)
         throw ScriptError(QStringLiteral("«%1» не является числом (%2)").arg(v.toString(), name));
-    return Variant(d);
+    return *n;
 }
 
 // Delphi's Round: halves to the even neighbour.

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zelm::report::script {
@@ -111,6 +112,9 @@ Variant binary(const QString& op, const Variant& a, const Variant& b);
 Variant unary(const QString& op, const Variant& a);
 // The value as the template shows it without a display format.
 QString displayText(const Variant& v);
+// A number written in a text ("," taken for "."): Int64 when whole, else Double; empty when the text is
+// no number (a blank one included).
+std::optional<Variant> parseNumber(QString text);
 
 // The built-in functions (IIF is lazy and lives in the interpreter); false when the name is none of them.
 bool callBuiltin(const QString& upperName, const std::vector<Variant>& args, Variant* result);

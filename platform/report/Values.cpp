@@ -26,18 +26,12 @@ bool isIntegral(const Variant& v) {
 Variant numberFromText(const QString& op, const Variant& v, const Variant& other) {
     if (v.kind() != Kind::Text)
         return v;
-    QString t = v.toString().trimmed();
-    t.replace(u',', u'.');
-    if (t.isEmpty())
+    if (v.toString().trimmed().isEmpty())
         return Variant(std::int32_t(0));
-    bool ok = false;
-    const qlonglong i = t.toLongLong(&ok);
-    if (ok)
-        return Variant(std::int64_t(i));
-    const double d = t.toDouble(&ok);
-    if (!ok)
+    std::optional<Variant> n = parseNumber(v.toString());
+    if (!n)
         typeError(op, v, other);
-    return Variant(d);
+    return *n;
 }
 
 // Null as the zero of the other operand's kind.
@@ -164,6 +158,19 @@ Variant logical(const QString& op, const Variant& a, const Variant& b) {
 }
 
 } // namespace
+
+std::optional<Variant> parseNumber(QString text) {
+    text = text.trimmed();
+    text.replace(u',', u'.');
+    bool ok = false;
+    const qlonglong i = text.toLongLong(&ok);
+    if (ok)
+        return Variant(std::int64_t(i));
+    const double d = text.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return Variant(d);
+}
 
 Variant binary(const QString& op, const Variant& a, const Variant& b) {
     if (op == u"+" && (a.kind() == Kind::Text || b.kind() == Kind::Text))
