@@ -3,6 +3,7 @@
 #include "runtime/TModuleForm.h"
 
 #include <QEnterEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStyleOptionToolButton>
@@ -245,6 +246,14 @@ void TmBtn::leaveEvent(QEvent* event) {
     QToolButton::leaveEvent(event);
     selected_ = false;
     update();
+}
+
+TmBtn* addToolButton(QWidget* panel, const char* name, const QString& caption) {
+    auto* btn = new TmBtn(panel);
+    btn->setObjectName(QString::fromLatin1(name));
+    btn->setText(caption);
+    panel->layout()->addWidget(btn);
+    return btn;
 }
 
 } // namespace zelm

@@ -80,4 +80,7 @@ private:
     QPointer<QWidget> form_;
 };
 
+// A tool button named `name` showing `caption`, added to the panel's layout.
+TmBtn* addToolButton(QWidget* panel, const char* name, const QString& caption);
+
 } // namespace zelm

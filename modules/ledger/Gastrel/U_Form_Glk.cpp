@@ -55,14 +55,6 @@ Variant settingsOf(const VarSrm* srm) {
     return srm && !IsEmptyVar(srm->VarID) ? srm->VarID : Variant::null();
 }
 
-TmBtn* toolButton(QWidget* panel, const char* name, const QString& caption) {
-    auto* btn = new TmBtn(panel);
-    btn->setObjectName(QString::fromLatin1(name));
-    btn->setText(caption);
-    panel->layout()->addWidget(btn);
-    return btn;
-}
-
 QWidget* toolPanel(QWidget* parent, const char* name) {
     auto* panel = new QWidget(parent);
     panel->setObjectName(QString::fromLatin1(name));
@@ -137,7 +129,7 @@ void TForm_Glk::buildUi() {
     page->setContentsMargins(0, 0, 0, 0);
 
     Panel_TOOL_BUH = toolPanel(sheet, "Panel_TOOL_BUH");
-    Btn_Load = toolButton(Panel_TOOL_BUH, "Btn_Load", QStringLiteral("Загрузка"));
+    Btn_Load = addToolButton(Panel_TOOL_BUH, "Btn_Load", QStringLiteral("Загрузка"));
     Date_Saldo = new TmMonth(Panel_TOOL_BUH);
     Date_Saldo->setObjectName(QStringLiteral("Date_Saldo"));
     Date_Saldo->setMinimumWidth(140);
@@ -166,7 +158,7 @@ void TForm_Glk::buildUi() {
     auto* corLayout = new QVBoxLayout(Panel_Cor);
     corLayout->setContentsMargins(0, 0, 0, 0);
     Panel_Buh_COR = toolPanel(Panel_Cor, "Panel_Buh_COR");
-    Btn_Load_Cor = toolButton(Panel_Buh_COR, "Btn_Load_Cor", QStringLiteral("Корреспонденция"));
+    Btn_Load_Cor = addToolButton(Panel_Buh_COR, "Btn_Load_Cor", QStringLiteral("Корреспонденция"));
     Ch_Cor_All = new QCheckBox(QStringLiteral("Все счета"), Panel_Buh_COR);
     Ch_Cor_All->setObjectName(QStringLiteral("Ch_Cor_All"));
     Panel_Buh_COR->layout()->addWidget(Ch_Cor_All);

@@ -40,14 +40,6 @@ Variant settingsOf(const VarSrm* srm) {
     return srm->VarID;
 }
 
-TmBtn* toolButton(QWidget* panel, const char* name, const QString& caption) {
-    auto* btn = new TmBtn(panel);
-    btn->setObjectName(QString::fromLatin1(name));
-    btn->setText(caption);
-    panel->layout()->addWidget(btn);
-    return btn;
-}
-
 } // namespace
 
 TMainForm::TMainForm(db::Connection& connection)
@@ -106,11 +98,11 @@ void TMainForm::buildUi() {
     QAction* find = C_Search->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                         QLineEdit::TrailingPosition);
     tools->addWidget(C_Search, 1);
-    Btn_Ok = toolButton(Panel_TOOL, "Btn_Ok", QStringLiteral("Выбрать"));
-    Btn_Object = toolButton(Panel_TOOL, "Btn_Object", QStringLiteral("Редактировать"));
-    Btn_Ins = toolButton(Panel_TOOL, "Btn_Ins", QStringLiteral("Новый"));
+    Btn_Ok = addToolButton(Panel_TOOL, "Btn_Ok", QStringLiteral("Выбрать"));
+    Btn_Object = addToolButton(Panel_TOOL, "Btn_Object", QStringLiteral("Редактировать"));
+    Btn_Ins = addToolButton(Panel_TOOL, "Btn_Ins", QStringLiteral("Новый"));
     Btn_Ins->setEnabled(false);
-    Btn_Cancel = toolButton(Panel_TOOL, "Btn_Cancel", QString());
+    Btn_Cancel = addToolButton(Panel_TOOL, "Btn_Cancel", QString());
     Btn_Cancel->setToolTip(QStringLiteral("Выход"));
     Btn_Cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     layout->addWidget(Panel_TOOL);

@@ -29,11 +29,8 @@ namespace zelm::ravello {
 namespace {
 
 TmBtn* toolButton(QWidget* panel, const char* name, const QString& hint) {
-    auto* btn = new TmBtn(panel);
-    btn->setObjectName(QString::fromLatin1(name));
+    TmBtn* btn = addToolButton(panel, name, hint.trimmed());
     btn->setToolTip(hint);
-    btn->setText(hint.trimmed());
-    panel->layout()->addWidget(btn);
     return btn;
 }
 
