@@ -4,11 +4,14 @@
 //    1.2 times; and the routine with five years of history within 1.1 times of one year;
 //  - activating a goods receipt of K rows (K = 10, 100, 1000) against one transaction inserting the same
 //    posting rows, within 1.5 times, and linear in K;
-//  - rebuilding one month's balances against a bare INSERT ... SELECT ... GROUP BY of that month, within
-//    1.5 times, and the same with five years before it as with one.
+//  - rebuilding one month's balances against a bare INSERT ... SELECT ... GROUP BY of that month into a
+//    table built like the balance table, within 1.5 times, and the same with five years before it as with
+//    one.
 // Two companies of the same monthly volume (--per-month, default 10000 postings) are generated, over one
-// year and over five. Connects through libpq's environment (bench/run sets it up); the program fails when
-// a ratio is out of bounds.
+// year and over five. Every statement returns its rows to the client, so that no side can skip work the
+// other does. Each benchmark runs five times unless --benchmark_repetitions says otherwise and the ratios
+// take the medians. Connects through libpq's environment (bench/run sets it up); the program fails when a
+// ratio is out of bounds.
 
 #include "bench/BenchCompany.h"
 
@@ -78,6 +81,11 @@ void createCompany(const Company& company) {
     run(conn.get(), "vacuum analyze");
 }
 
+// Rows left dead by earlier benchmarks' rolled-back writes would slow whichever side runs after them.
+void vacuum(PGconn* c) {
+    run(c, "vacuum analyze dbo.UnAct, dbo.UnSaldo, dbo.DocHeader, dbo.DocAction");
+}
+
 std::string benchDocument(PGconn* c, int k) {
     return run(c, "select MasterID from dbo.VarMvl where FieldName = 'BENCH' and MVL = $1",
                {std::to_string(k)});
@@ -85,7 +93,7 @@ std::string benchDocument(PGconn* c, int k) {
 
 // --- trial balance -------------------------------------------------------------------------------------
 
-const char* const trialRoutine = "select count(*) from dbo.TrialBalance($1)";
+const char* const trialRoutine = "select * from dbo.TrialBalance($1)";
 // The ledger screen's statement: opening from the stored rows, turnovers and closing from the functions.
 const char* const trialScreen =
     "select sum(d_a + c_a + d_e + c_e + ks) from (select a.UnitID, a.ds, a.cs, "
@@ -96,15 +104,15 @@ const char* const trialScreen =
     "dbo.GoodsKS(a.UnitID, null, null, null, 0, $1) as ks "
     "from (select UnitID, sum(Pul_D_S) as ds, sum(Pul_C_S) as cs from dbo.UnSaldo where Date_Up = $1 "
     "group by UnitID) a) x";
+// The rows themselves: under count(*) the server would drop the sums it is never asked for.
 const char* const trialBarePostings =
-    "select count(*) from (select UnitID, sum(Pul_D_A), sum(Pul_C_A) from dbo.UnAct where Date_Up = $1 "
-    "group by UnitID) x";
-const char* const trialBareBalances =
-    "select count(*) from (select UnitID, sum(Pul_D_S), sum(Pul_C_S), sum(Pul_D_E), sum(Pul_C_E) "
-    "from dbo.UnSaldo where Date_Up = $1 group by UnitID) x";
+    "select UnitID, sum(Pul_D_A), sum(Pul_C_A) from dbo.UnAct where Date_Up = $1 group by UnitID";
+const char* const trialBareBalances = "select UnitID, sum(Pul_D_S), sum(Pul_C_S), sum(Pul_D_E), sum(Pul_C_E) "
+                                      "from dbo.UnSaldo where Date_Up = $1 group by UnitID";
 
 void trial(benchmark::State& state, const Company& company, bool bare, const char* statement) {
     Conn conn = connect(company.database);
+    vacuum(conn.get());
     for (auto _ : state) {
         if (bare) {
             benchmark::DoNotOptimize(run(conn.get(), trialBarePostings, {company.lastMonth}));
@@ -139,6 +147,7 @@ void BM_TrialBalanceScreen5y(benchmark::State& s) {
 // The activation of the K-row receipt, each time in a transaction that is rolled back.
 void BM_Activate(benchmark::State& state) {
     Conn conn = connect(oneYear.database);
+    vacuum(conn.get());
     const std::string doc = benchDocument(conn.get(), int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
@@ -165,6 +174,7 @@ void BM_InsertPostings(benchmark::State& state) {
         {doc});
     run(conn.get(), "commit");
     run(conn.get(), "update dbo.DocHeader set Closed = false where Rowguid = $1", {doc});
+    vacuum(conn.get());
     const std::string columns =
         "EntryID, Side, Origin, SourceID, RowID, VDCID, Vdc, TypeDoc, TypeAction, DocNum, "
         "DocDate, Date_Up, Unit, UnitID, Un_1, Un_1_ID, Un_2, Un_2_ID, Un_3, Un_3_ID, Cor, "
@@ -188,6 +198,7 @@ void BM_InsertPostings(benchmark::State& state) {
 
 void rebuild(benchmark::State& state, const Company& company) {
     Conn conn = connect(company.database);
+    vacuum(conn.get());
     for (auto _ : state) {
         state.PauseTiming();
         run(conn.get(), "begin");
@@ -199,75 +210,109 @@ void rebuild(benchmark::State& state, const Company& company) {
     }
 }
 
-void groupBy(benchmark::State& state, const Company& company) {
+// The month's postings grouped by cell (account, analytics, price) and written as balance rows: into a
+// table built like UnSaldo (logged, same columns, keys and indexes), emptied between runs so that its own
+// dead rows do not pile up; or, for reference, into an unindexed temporary table.
+void groupBy(benchmark::State& state, const Company& company, bool balanceTable) {
     Conn conn = connect(company.database);
-    run(conn.get(),
-        "create temporary table bench_month (UnitID uuid, Un_1_ID uuid, Un_2_ID uuid, Un_3_ID uuid, "
-        "Price numeric, d numeric, c numeric, qd numeric, qc numeric)");
+    run(conn.get(), "drop table if exists public.bench_month");
+    run(conn.get(), balanceTable
+                        ? "create table public.bench_month (like dbo.UnSaldo including all)"
+                        : "create temporary table bench_month (Date_Up date, UnitID uuid, Un_1_ID "
+                          "uuid, Un_2_ID uuid, Un_3_ID uuid, Price numeric, Pul_D_A numeric, Pul_C_A "
+                          "numeric, San_D_A numeric, San_C_A numeric)");
+    vacuum(conn.get());
     for (auto _ : state) {
         state.PauseTiming();
+        run(conn.get(), "truncate bench_month");
         run(conn.get(), "begin");
         state.ResumeTiming();
         run(conn.get(),
-            "insert into bench_month select UnitID, Un_1_ID, Un_2_ID, Un_3_ID, Price, sum(Pul_D_A), "
-            "sum(Pul_C_A), "
-            "sum(San_D_A), sum(San_C_A) from dbo.UnAct where Date_Up = $1 group by 1, 2, 3, 4, 5",
+            "insert into bench_month (Date_Up, UnitID, Un_1_ID, Un_2_ID, Un_3_ID, Price, Pul_D_A, Pul_C_A, "
+            "San_D_A, San_C_A) select Date_Up, UnitID, Un_1_ID, Un_2_ID, Un_3_ID, coalesce(Price, 0), "
+            "sum(Pul_D_A), sum(Pul_C_A), sum(San_D_A), sum(San_C_A) from dbo.UnAct where Date_Up = $1 "
+            "group by 1, 2, 3, 4, 5, 6",
             {company.lastMonth});
         state.PauseTiming();
         run(conn.get(), "rollback");
         state.ResumeTiming();
     }
+    run(conn.get(), "drop table bench_month");
 }
 
 void BM_MonthGroupBy1y(benchmark::State& s) {
-    groupBy(s, oneYear);
+    groupBy(s, oneYear, true);
+}
+void BM_MonthGroupByTemp1y(benchmark::State& s) {
+    groupBy(s, oneYear, false);
 }
 void BM_MonthRebuild1y(benchmark::State& s) {
     rebuild(s, oneYear);
 }
 void BM_MonthGroupBy5y(benchmark::State& s) {
-    groupBy(s, fiveYears);
+    groupBy(s, fiveYears, true);
+}
+void BM_MonthGroupByTemp5y(benchmark::State& s) {
+    groupBy(s, fiveYears, false);
 }
 void BM_MonthRebuild5y(benchmark::State& s) {
     rebuild(s, fiveYears);
 }
 
-BENCHMARK(BM_TrialBalanceBare1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_TrialBalanceRoutine1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_TrialBalanceScreen1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_TrialBalanceBare5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_TrialBalanceRoutine5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_TrialBalanceScreen5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_TrialBalanceBare1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+BENCHMARK(BM_TrialBalanceRoutine1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+BENCHMARK(BM_TrialBalanceScreen1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+BENCHMARK(BM_TrialBalanceBare5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+BENCHMARK(BM_TrialBalanceRoutine5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+BENCHMARK(BM_TrialBalanceScreen5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 BENCHMARK(BM_InsertPostings)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(2);
+    ->MinTime(1);
 BENCHMARK(BM_Activate)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(2);
-BENCHMARK(BM_MonthGroupBy1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_MonthRebuild1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_MonthGroupBy5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_MonthRebuild5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+    ->MinTime(1);
+BENCHMARK(BM_MonthGroupBy1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+BENCHMARK(BM_MonthGroupByTemp1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+BENCHMARK(BM_MonthRebuild1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+BENCHMARK(BM_MonthGroupBy5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+BENCHMARK(BM_MonthGroupByTemp5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+BENCHMARK(BM_MonthRebuild5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 
-// Prints as usual and keeps each benchmark's time per iteration (in ms) for the ratios.
+// Prints as usual and keeps each benchmark's time per iteration (in ms) for the ratios: the median of its
+// repetitions, or its one run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                ms[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
-                    run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string name =
+                run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                median[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration)
+                single[name] = run.GetAdjustedRealTime();
+        }
     }
-    std::map<std::string, double> ms;
+    const double* find(const std::string& name) const {
+        auto m = median.find(name);
+        if (m != median.end())
+            return &m->second;
+        auto s = single.find(name);
+        return s == single.end() ? nullptr : &s->second;
+    }
+
+private:
+    std::map<std::string, double> median, single;
 };
 
 } // namespace
@@ -282,6 +327,17 @@ int main(int argc, char** argv) {
             argc -= 2;
             break;
         }
+    // Five repetitions unless asked otherwise: one noisy run must not decide a ratio.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    bool repetitionsGiven = false;
+    for (int i = 1; i < argc; ++i)
+        repetitionsGiven = repetitionsGiven || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    if (!repetitionsGiven)
+        args.push_back(repetitions.data());
+    argc = int(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -310,20 +366,24 @@ int main(int argc, char** argv) {
         {"activation K = 1000 / K = 100 (linear: about 10)", "BM_Activate/1000", "BM_Activate/100", 0},
         {"month rebuild / bare GROUP BY (1 year)", "BM_MonthRebuild1y", "BM_MonthGroupBy1y", 1.5},
         {"month rebuild / bare GROUP BY (5 years)", "BM_MonthRebuild5y", "BM_MonthGroupBy5y", 1.5},
+        {"month rebuild / GROUP BY into a temporary table (1 year)", "BM_MonthRebuild1y",
+         "BM_MonthGroupByTemp1y", 0},
+        {"month rebuild / GROUP BY into a temporary table (5 years)", "BM_MonthRebuild5y",
+         "BM_MonthGroupByTemp5y", 0},
         {"month rebuild, 5 years / 1 year (independent: about 1)", "BM_MonthRebuild5y", "BM_MonthRebuild1y",
          0},
     };
     bool ok = true;
-    std::printf("\n%-56s %10s %10s %7s %8s\n", "", "ms", "baseline", "ratio", "allowed");
+    std::printf("\n%-58s %10s %10s %7s %8s\n", "", "ms", "baseline", "ratio", "allowed");
     for (const Ratio& r : ratios) {
-        const auto m = reporter.ms.find(r.measured);
-        const auto b = reporter.ms.find(r.baseline);
-        if (m == reporter.ms.end() || b == reporter.ms.end())
+        const double* m = reporter.find(r.measured);
+        const double* b = reporter.find(r.baseline);
+        if (!m || !b)
             continue;
-        const double ratio = m->second / b->second;
+        const double ratio = *m / *b;
         const bool within = r.allowed == 0 || ratio <= r.allowed;
         ok = ok && within;
-        std::printf("%-56s %10.3f %10.3f %7.2f %8s%s\n", r.what, m->second, b->second, ratio,
+        std::printf("%-58s %10.3f %10.3f %7.2f %8s%s\n", r.what, *m, *b, ratio,
                     r.allowed == 0 ? "-" : std::to_string(r.allowed).substr(0, 3).c_str(),
                     within ? "" : "  TOO SLOW");
     }

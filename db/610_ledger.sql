@@ -403,57 +403,6 @@ set jit = off
 set plan_cache_mode = force_custom_plan as $$
 #variable_conflict use_column
 begin
-    -- The horizon month alone (the usual recalculation of the current month): its opening comes straight
-    -- from the month before and no later month needs carrying, so one join of the two does.
-    if p_from is not null and p_from = (select LastMonth from dbo.SaldoHorizon) then
-        return query
-        with acc as materialized (
-            select a.acct, dbo.acc_keyed(a.acct) as keyed, dbo.acc_type(a.acct) as typ, dbo.acc_valute(a.acct) as val
-              from (select distinct u.UnitID as acct from dbo.UnAct u where u.Date_Up = p_from
-                    union select s.UnitID from dbo.UnSaldo s where s.Date_Up = (p_from - interval '1 month')::date) a
-        ), mov as (
-            select u.UnitID as acct, u.Un_1_ID as an1, u.Un_2_ID as an2, u.Un_3_ID as an3,
-                   dbo.acc_cell_price(acc.keyed, u.Price) as cp,
-                   sum(case when coalesce(u.Valute, 0) = acc.val then u.Pul_D_A
-                            else dbo.PulCur(u.Valute, u.Curs, u.Pul_D_A, acc.val, u.DocDate) end) as d,
-                   sum(case when coalesce(u.Valute, 0) = acc.val then u.Pul_C_A
-                            else dbo.PulCur(u.Valute, u.Curs, u.Pul_C_A, acc.val, u.DocDate) end) as cr,
-                   sum(u.San_D_A) as qd, sum(u.San_C_A) as qc, min(u.Ord) as ord
-              from dbo.UnAct u join acc on acc.acct = u.UnitID
-             where u.Date_Up = p_from
-             group by 1, 2, 3, 4, 5
-        ), op as (
-            select s.UnitID as acct, s.Un_1_ID as an1, s.Un_2_ID as an2, s.Un_3_ID as an3, s.Price as cp,
-                   s.Pul_D_E - s.Pul_C_E as net0, s.San_D_E as q0, s.Unit, s.Un_1, s.Un_2, s.Un_3
-              from dbo.UnSaldo s
-             where s.Date_Up = (p_from - interval '1 month')::date
-        ), cell as (
-            select coalesce(o.acct, m.acct) as acct, coalesce(o.an1, m.an1) as an1, coalesce(o.an2, m.an2) as an2,
-                   coalesce(o.an3, m.an3) as an3, coalesce(o.cp, m.cp) as cp,
-                   coalesce(o.net0, 0) as net_s, coalesce(o.q0, 0) as q_s,
-                   coalesce(m.d, 0) as d, coalesce(m.cr, 0) as cr, coalesce(m.qd, 0) as qd, coalesce(m.qc, 0) as qc,
-                   coalesce(o.Unit, l.Unit)::text as ucode, coalesce(o.Un_1, l.Un_1)::text as c1,
-                   coalesce(o.Un_2, l.Un_2)::text as c2, coalesce(o.Un_3, l.Un_3)::text as c3
-              from op o
-              full join mov m
-                on m.acct = o.acct
-               and coalesce(m.an1, '00000000-0000-0000-0000-000000000000'::uuid) = coalesce(o.an1, '00000000-0000-0000-0000-000000000000'::uuid)
-               and coalesce(m.an2, '00000000-0000-0000-0000-000000000000'::uuid) = coalesce(o.an2, '00000000-0000-0000-0000-000000000000'::uuid)
-               and coalesce(m.an3, '00000000-0000-0000-0000-000000000000'::uuid) = coalesce(o.an3, '00000000-0000-0000-0000-000000000000'::uuid)
-               and m.cp = o.cp
-              -- limit 1 keeps this a look-up by key for the few new cells, not a join over all postings.
-              left join lateral (select x.Unit, x.Un_1, x.Un_2, x.Un_3 from dbo.UnAct x
-                                  where o.acct is null and x.Ord = m.ord limit 1) l on true
-        )
-        select p_from, c.acct, c.ucode::citext, c.an1, c.c1::citext, c.an2, c.c2::citext, c.an3, c.c3::citext, c.cp,
-               dbo.acc_split_d(c.net_s, acc.typ, acc.keyed), dbo.acc_split_c(c.net_s, acc.typ, acc.keyed), c.d, c.cr,
-               dbo.acc_split_d(c.net_s + c.d - c.cr, acc.typ, acc.keyed),
-               dbo.acc_split_c(c.net_s + c.d - c.cr, acc.typ, acc.keyed),
-               c.q_s, c.qd, c.qc, c.q_s + c.qd - c.qc, (select a.HuxID from dbo.Aso a where a.Rowguid = c.an3)
-          from cell c join acc on acc.acct = c.acct
-         where c.net_s <> 0 or c.q_s <> 0 or c.d <> 0 or c.cr <> 0 or c.qd <> 0 or c.qc <> 0;
-        return;
-    end if;
     return query
     with z as (
         select '00000000-0000-0000-0000-000000000000'::uuid as z
@@ -534,6 +483,85 @@ set jit = off as $$
     select * from dbo.saldo_build(null)
 $$;
 
+-- Rebuilds the horizon month m: its opening is the stored closing of the month before and no later month
+-- needs carrying, so the month's postings, the month before's rows and the month's stored rows are summed
+-- per cell in one pass; only rows that differ are written. Reads two months whatever the history.
+create function dbo.saldo_rebuild_last(m date) returns void
+language plpgsql
+set jit = off
+set work_mem = '64MB'
+set plan_cache_mode = force_generic_plan as $$
+declare
+    prev date := (m - interval '1 month')::date;
+begin
+    with acc as materialized (
+        -- distinct on each side keeps the estimate at a few accounts, so the writes below look rows up by key
+        select a.acct, dbo.acc_keyed(a.acct) as keyed, dbo.acc_type(a.acct) as typ, dbo.acc_valute(a.acct) as val
+          from (select distinct u.UnitID as acct from dbo.UnAct u where u.Date_Up = m
+                union select distinct s.UnitID from dbo.UnSaldo s where s.Date_Up in (prev, m)) a
+    ), x as (
+        select u.UnitID, u.Un_1_ID, u.Un_2_ID, u.Un_3_ID, dbo.acc_cell_price(acc.keyed, u.Price) as cp,
+               case when coalesce(u.Valute, 0) = acc.val then u.Pul_D_A
+                    else dbo.PulCur(u.Valute, u.Curs, u.Pul_D_A, acc.val, u.DocDate) end as d,
+               case when coalesce(u.Valute, 0) = acc.val then u.Pul_C_A
+                    else dbo.PulCur(u.Valute, u.Curs, u.Pul_C_A, acc.val, u.DocDate) end as cr,
+               u.San_D_A as qd, u.San_C_A as qc, null::numeric as net0, null::numeric as q0, u.Ord as pord,
+               null::bigint as ord, null::text as ucode, null::text as c1, null::text as c2, null::text as c3
+          from dbo.UnAct u join acc on acc.acct = u.UnitID
+         where u.Date_Up = m
+        union all
+        select s.UnitID, s.Un_1_ID, s.Un_2_ID, s.Un_3_ID, s.Price, null, null, null, null,
+               s.Pul_D_E - s.Pul_C_E, s.San_D_E, null, null, s.Unit, s.Un_1, s.Un_2, s.Un_3
+          from dbo.UnSaldo s
+         where s.Date_Up = prev
+        union all
+        select s.UnitID, s.Un_1_ID, s.Un_2_ID, s.Un_3_ID, s.Price, null, null, null, null, null, null, null, s.Ord,
+               null, null, null, null
+          from dbo.UnSaldo s
+         where s.Date_Up = m
+    ), c as (
+        -- Null analytics group together, as the cell keys match them.
+        select x.UnitID, x.Un_1_ID, x.Un_2_ID, x.Un_3_ID, x.cp,
+               coalesce(sum(x.d), 0) as d, coalesce(sum(x.cr), 0) as cr, coalesce(sum(x.qd), 0) as qd,
+               coalesce(sum(x.qc), 0) as qc, coalesce(sum(x.net0), 0) as net_s, coalesce(sum(x.q0), 0) as q_s,
+               min(x.pord) as pord, max(x.ord) as ord, max(x.ucode) as ucode, max(x.c1) as c1, max(x.c2) as c2,
+               max(x.c3) as c3
+          from x
+         group by 1, 2, 3, 4, 5
+    ), n as materialized (
+        select c.*, c.net_s = 0 and c.q_s = 0 and c.d = 0 and c.cr = 0 and c.qd = 0 and c.qc = 0 as empty,
+               dbo.acc_split_d(c.net_s, acc.typ, acc.keyed) as ds, dbo.acc_split_c(c.net_s, acc.typ, acc.keyed) as cs,
+               dbo.acc_split_d(c.net_s + c.d - c.cr, acc.typ, acc.keyed) as de,
+               dbo.acc_split_c(c.net_s + c.d - c.cr, acc.typ, acc.keyed) as ce,
+               (select a.HuxID from dbo.Aso a where a.Rowguid = c.Un_3_ID) as hux
+          from c join acc on acc.acct = c.UnitID
+    ), changed as (
+        update dbo.UnSaldo u
+           set Pul_D_S = n.ds, Pul_C_S = n.cs, Pul_D_A = n.d, Pul_C_A = n.cr, Pul_D_E = n.de, Pul_C_E = n.ce,
+               San_D_S = n.q_s, San_D_A = n.qd, San_C_A = n.qc, San_D_E = n.q_s + n.qd - n.qc, CONTRAGENTID = n.hux
+          from n
+         where u.Ord = n.ord and not n.empty
+           and (u.Pul_D_S, u.Pul_C_S, u.Pul_D_A, u.Pul_C_A, u.Pul_D_E, u.Pul_C_E, u.San_D_S, u.San_D_A, u.San_C_A,
+                u.San_D_E, u.CONTRAGENTID)
+               is distinct from
+               (n.ds, n.cs, n.d, n.cr, n.de, n.ce, n.q_s, n.qd, n.qc, n.q_s + n.qd - n.qc, n.hux)
+    ), gone as (
+        delete from dbo.UnSaldo u using n where u.Ord = n.ord and n.empty
+    )
+    -- Codes of a new cell come from the month before, else from one of its postings.
+    insert into dbo.UnSaldo (Date_Up, UnitID, Unit, Un_1_ID, Un_1, Un_2_ID, Un_2, Un_3_ID, Un_3, Price,
+                             Pul_D_S, Pul_C_S, Pul_D_A, Pul_C_A, Pul_D_E, Pul_C_E,
+                             San_D_S, San_D_A, San_C_A, San_D_E, CONTRAGENTID)
+    select m, n.UnitID, coalesce(n.ucode, l.Unit), n.Un_1_ID, coalesce(n.c1, l.Un_1), n.Un_2_ID, coalesce(n.c2, l.Un_2),
+           n.Un_3_ID, coalesce(n.c3, l.Un_3), n.cp, n.ds, n.cs, n.d, n.cr, n.de, n.ce,
+           n.q_s, n.qd, n.qc, n.q_s + n.qd - n.qc, n.hux
+      from n
+      left join lateral (select p.Unit, p.Un_1, p.Un_2, p.Un_3 from dbo.UnAct p
+                          where n.ucode is null and p.Ord = n.pord limit 1) l on true
+     where n.ord is null and not n.empty;
+end
+$$;
+
 -- Rebuilds every balance from month p_from to the horizon. Only rows that differ from the recomputation
 -- are written, so on a sound ledger the rebuild reads and changes nothing.
 create function dbo.Saldo_Rebuild(p_from date) returns void
@@ -546,6 +574,10 @@ begin
     end if;
     perform dbo.ledger_lock();
     perform dbo.Saldo_Extend((select max(Date_Up) from dbo.UnAct));
+    if p_from = (select LastMonth from dbo.SaldoHorizon) then
+        perform dbo.saldo_rebuild_last(p_from);
+        return;
+    end if;
     -- New, vanished and changed rows have disjoint keys, so the three writes never meet.
     with n as materialized (
         select * from dbo.saldo_build(p_from)
@@ -670,17 +702,18 @@ create type dbo.post_entry as (
 );
 
 -- Writes a set of entries of one source as mirror pairs in one statement; returns the Ord of the last
--- debit row written. The quantity stays on the goods side when only one side keeps goods (a settlement or
--- a revenue cell has no stock of its own and would otherwise never close).
+-- debit row written and the debits less the credits of the rows written (read back from the insert, so
+-- that a caller's check needs no second look at the ledger). The quantity stays on the goods side when
+-- only one side keeps goods (a settlement or a revenue cell has no stock of its own and would otherwise
+-- never close).
 create function dbo.post_entries(p_source uuid, p_vdc uuid, p_typedoc integer, p_docnum integer,
                                  p_docdate timestamp, p_valute integer, p_curs double precision,
-                                 p_origin smallint, p_typepay integer, p_entries dbo.post_entry[])
-returns bigint
+                                 p_origin smallint, p_typepay integer, p_entries dbo.post_entry[],
+                                 out last_ord bigint, out unbalanced numeric)
 language plpgsql
 set jit = off as $$
 declare
     bad record;
-    v_ord bigint;
 begin
     if p_docdate is null then
         raise exception 'Проводка не записана: не указана дата' using errcode = 'ZL022';
@@ -745,9 +778,9 @@ begin
       left join codes ua on ua.id = e.UnitActionID
       join goods gd on gd.id = e.DrUnit
       join goods gc on gc.id = e.CrUnit
-    returning Ord, Side)
-    select max(Ord) filter (where Side = 1) into v_ord from ins;
-    return v_ord;
+    returning Ord, Side, Pul_D_A, Pul_C_A)
+    select max(Ord) filter (where Side = 1), coalesce(sum(Pul_D_A) - sum(Pul_C_A), 0)
+      into last_ord, unbalanced from ins;
 end
 $$;
 
@@ -766,11 +799,11 @@ declare
     v_ord bigint;
 begin
     -- Written once, before the look-up: inside its WHERE clause the writer would run once per row.
-    v_ord := dbo.post_entries(p_source, p_vdc, p_typedoc, p_docnum, p_docdate, p_valute, p_curs,
-                                          p_origin, null,
-                                          array[row(p_row, p_dr_unit, p_dr_an1, p_dr_an2, p_dr_an3, p_cr_unit,
-                                                    p_cr_an1, p_cr_an2, p_cr_an3, p_pul, p_san, p_price, p_qiv,
-                                                    p_typeaction, null, null)::dbo.post_entry]);
+    select p.last_ord into v_ord
+      from dbo.post_entries(p_source, p_vdc, p_typedoc, p_docnum, p_docdate, p_valute, p_curs, p_origin, null,
+                            array[row(p_row, p_dr_unit, p_dr_an1, p_dr_an2, p_dr_an3, p_cr_unit, p_cr_an1,
+                                      p_cr_an2, p_cr_an3, p_pul, p_san, p_price, p_qiv, p_typeaction, null,
+                                      null)::dbo.post_entry]) p;
     return (select EntryID from dbo.UnAct where Ord = v_ord);
 end
 $$;
@@ -800,9 +833,12 @@ begin
         raise exception 'Проводка не записана: не указана дата' using errcode = 'ZL022';
     end if;
     if p_mode = 3 then
-        return dbo.post_entries(p_source, p_vdc, p_typedoc, p_docnum, v_date, p_valute, p_curs, v_origin, null,
-            array[row(p_row, p_unit, p_an1, p_an2, p_an3, p_cor, p_cor1, p_cor2, p_cor3, coalesce(p_pul, 0),
-                      coalesce(p_san, 0), p_price, null, p_typeaction, null, null)::dbo.post_entry]);
+        return (select p.last_ord
+                  from dbo.post_entries(p_source, p_vdc, p_typedoc, p_docnum, v_date, p_valute, p_curs, v_origin,
+                                        null,
+                                        array[row(p_row, p_unit, p_an1, p_an2, p_an3, p_cor, p_cor1, p_cor2, p_cor3,
+                                                  coalesce(p_pul, 0), coalesce(p_san, 0), p_price, null,
+                                                  p_typeaction, null, null)::dbo.post_entry]) p);
     end if;
     insert into dbo.UnAct (Side, Origin, SourceID, RowID, VDCID, Vdc, TypeDoc, TypeAction, DocNum, DocDate,
                            Unit, UnitID, Un_1, Un_1_ID, Un_2, Un_2_ID, Un_3, Un_3_ID,

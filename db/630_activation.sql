@@ -108,9 +108,12 @@ end
 $$;
 
 -- The entries of a goods or trade document (DocHeader) by the posting rules of its type.
+-- One plan per statement for the session: planning the rules of every type anew for each document would
+-- cost more than posting a small one.
 create function dbo.doc_entries_goods(p_id uuid) returns dbo.post_entry[]
 language plpgsql
-set jit = off as $$
+set jit = off
+set plan_cache_mode = force_generic_plan as $$
 declare
     h dbo.DocHeader;
     t integer;
@@ -442,9 +445,8 @@ begin
         end if;
 
         if coalesce(array_length(e, 1), 0) > 0 then
-            perform dbo.post_entries(v_source, v_vdc, v_type, v_num, v_date, v_valute, v_curs, 1::smallint, v_pay, e);
-            select coalesce(sum(Pul_D_A) - sum(Pul_C_A), 0) into diff
-              from dbo.UnAct where SourceID = p_id and Origin = 1;
+            select p.unbalanced into diff
+              from dbo.post_entries(v_source, v_vdc, v_type, v_num, v_date, v_valute, v_curs, 1::smallint, v_pay, e) p;
             if diff <> 0 then
                 raise exception 'проводки документа не сбалансированы (разница %)', diff using errcode = 'ZL001';
             end if;
