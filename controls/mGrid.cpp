@@ -86,11 +86,19 @@ void TmGrid::setDataset(db::Dataset* dataset) {
         disconnect(dataset_, nullptr, this, nullptr);
     dataset_ = dataset;
     source_ = dataset ? new db::DatasetModel(dataset, this) : nullptr;
-    if (dataset)
+    serverFootersValid_ = false;
+    if (dataset) {
         connect(dataset, &db::Dataset::currentRowChanged, this, [this](int row) {
             followDataset(row);
             emit currentRowChanged(row);
         });
+        // Rows read on do not change the totals; anything else may.
+        const auto stale = [this] { serverFootersValid_ = false; };
+        connect(dataset, &db::Dataset::resetDone, this, stale);
+        connect(dataset, &db::Dataset::rowInserted, this, stale);
+        connect(dataset, &db::Dataset::rowRemoved, this, stale);
+        connect(dataset, &db::Dataset::rowsChanged, this, stale);
+    }
     model_->setSource(source_);
     delete old;
 }
@@ -114,6 +122,7 @@ TmGridColumn* TmGrid::addColumn(const QString& fieldName, const QString& caption
     col->width_ = std::max(width, 0);
     columns_.push_back(col);
     order_.push_back(col);
+    serverFootersValid_ = false;
     model_->rebuild();
     return col;
 }
@@ -124,6 +133,7 @@ void TmGrid::removeColumn(TmGridColumn* column) {
         return;
     columns_.erase(at);
     order_.erase(std::find(order_.begin(), order_.end(), column));
+    serverFootersValid_ = false;
     model_->rebuild();
     delete column;
 }
@@ -132,6 +142,7 @@ void TmGrid::clearColumns() {
     const std::vector<TmGridColumn*> old = columns_;
     columns_.clear();
     order_.clear();
+    serverFootersValid_ = false;
     model_->rebuild();
     qDeleteAll(old);
 }
@@ -183,6 +194,7 @@ void TmGrid::endUpdate() {
 }
 
 void TmGrid::columnChanged(TmGridColumn* column, bool structure) {
+    serverFootersValid_ = false;
     if (updating_ > 0) {
         pendingRebuild_ = pendingRebuild_ || structure;
         return;

@@ -82,7 +82,8 @@ public:
     QString displayText(int datasetRow, const TmGridColumn* column) const;
 
     // A column's footer: the sum (exact for integer and money fields) or the count of its non-empty values
-    // over all rows; empty for a column without one.
+    // over all rows; empty for a column without one. While a paged dataset has rows left to read, the server
+    // counts over all of them (once for every footer, until the rows change).
     Variant footerValue(const TmGridColumn* column) const;
     QString footerText(const TmGridColumn* column) const;
     // The same over some rows, for group rows.
@@ -118,6 +119,7 @@ private:
     void sectionMoved();
     void sectionResized(int logical, int newSize);
     QString sourceCaption(const TmGridColumn* column) const;
+    Variant serverFooter(const TmGridColumn* column) const;
 
     QPointer<db::DatasetModel> source_;
     QPointer<db::Dataset> dataset_;
@@ -134,6 +136,9 @@ private:
     bool pendingRebuild_ = false;
     Style groupStyle_;
     Style footerStyle_;
+    // Footers of the rows not yet read, per column, from the server.
+    mutable std::vector<Variant> serverFooters_;
+    mutable bool serverFootersValid_ = false;
 };
 
 } // namespace zelm

@@ -60,12 +60,16 @@ void GridModel::setSource(db::DatasetModel* source) {
         connect(source, &QAbstractItemModel::modelReset, this, end);
         connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
                 [this, begin](const QModelIndex& parent, int first, int last) {
+                    if (readingAll_)
+                        return;
                     if (isGrouped())
                         begin();
                     else
                         beginInsertRows(mapFromSource(parent), first, last);
                 });
         connect(source, &QAbstractItemModel::rowsInserted, this, [this, end] {
+            if (readingAll_)
+                return;
             if (isGrouped())
                 end();
             else
@@ -127,6 +131,11 @@ void GridModel::buildGroups() {
         groupColumns_.push_back(l.second);
     if (groupColumns_.empty())
         return;
+    if (ds->canFetchMore()) {
+        readingAll_ = true;
+        ds->fetchAll();
+        readingAll_ = false;
+    }
 
     const int n = ds->recordCount();
     const int depth = int(groupColumns_.size());
@@ -267,6 +276,15 @@ QModelIndex GridModel::parent(const QModelIndex& child) const {
     if (group < 0)
         return {};
     return createIndex(groups_[size_t(group)].row, 0, groupBase + quintptr(group));
+}
+
+bool GridModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && !isGrouped() && source_ && source_->canFetchMore({});
+}
+
+void GridModel::fetchMore(const QModelIndex& parent) {
+    if (canFetchMore(parent))
+        source_->fetchMore({});
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {

@@ -39,6 +39,9 @@ public:
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
+    // Paged datasets read on as the view scrolls; grouped rows are all read at once.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -79,6 +82,7 @@ private:
     std::vector<int> groupOfRow_; // per dataset row
     std::vector<int> placeOfRow_;
     bool resetting_ = false;
+    bool readingAll_ = false; // the rows that grouping reads come in before the groups are built
 };
 
 } // namespace zelm

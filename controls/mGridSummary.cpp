@@ -2,6 +2,8 @@
 #include "mGrid.h"
 #include "mGridModel.h"
 
+#include <algorithm>
+
 namespace zelm {
 
 using db::FieldType;
@@ -55,7 +57,39 @@ Variant TmGrid::summaryValue(const TmGridColumn* column, TSummaryKind kind, cons
     }
 }
 
+Variant TmGrid::serverFooter(const TmGridColumn* column) const {
+    db::Dataset* ds = dataset();
+    if (!serverFootersValid_) {
+        std::vector<std::pair<int, bool>> wanted;
+        for (const TmGridColumn* c : columns_)
+            wanted.emplace_back(c->footerKind() == TSummaryKind::skNone ? -1 : model_->sourceColumn(c),
+                                c->footerKind() == TSummaryKind::skCount);
+        serverFooters_ = ds->totals(wanted);
+        serverFootersValid_ = true;
+    }
+    const auto at = std::find(columns_.begin(), columns_.end(), column);
+    const Variant v =
+        at == columns_.end() ? Variant::null() : serverFooters_.at(size_t(at - columns_.begin()));
+    const int src = model_->sourceColumn(column);
+    if (column->footerKind() == TSummaryKind::skCount)
+        return Variant(v.isNull() ? 0 : v.toInt());
+    if (v.isNull() || src < 0)
+        return v;
+    // The same kinds as the sums over the rows in memory.
+    switch (ds->field(src).type()) {
+    case FieldType::Int32:
+    case FieldType::Int64:
+        return Variant(static_cast<long long>(v.toInt64()));
+    case FieldType::Numeric:
+        return Variant::currency(v.toCurrency());
+    default:
+        return Variant(v.toDouble());
+    }
+}
+
 Variant TmGrid::footerValue(const TmGridColumn* column) const {
+    if (db::Dataset* ds = dataset(); ds && !ds->hasAllRows() && column->footerKind() != TSummaryKind::skNone)
+        return serverFooter(column);
     QList<int> rows;
     if (const db::Dataset* ds = dataset())
         for (int r = 0; r < ds->recordCount(); ++r)

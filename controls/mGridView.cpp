@@ -5,10 +5,36 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace zelm {
 
 GridView::GridView(TmGrid* grid) : QTreeView(grid), grid_(grid) {}
+
+bool GridView::readOn() {
+    if (!model() || !model()->canFetchMore(rootIndex()))
+        return false;
+    model()->fetchMore(rootIndex());
+    return true;
+}
+
+void GridView::verticalScrollbarValueChanged(int value) {
+    QTreeView::verticalScrollbarValueChanged(value);
+    if (value == verticalScrollBar()->maximum())
+        readOn();
+}
+
+QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if (action == MoveEnd && modifiers.testFlag(Qt::ControlModifier)) {
+        while (readOn()) {
+        }
+    } else if (action == MoveDown || action == MovePageDown) {
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && !current.parent().isValid() && current.row() == model()->rowCount() - 1)
+            readOn();
+    }
+    return QTreeView::moveCursor(action, modifiers);
+}
 
 void GridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                        const QModelIndex& index) const {

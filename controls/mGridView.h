@@ -14,10 +14,15 @@ public:
     explicit GridView(TmGrid* grid);
 
 protected:
+    // A paged dataset reads on when the user scrolls or moves past the last row read, and Ctrl+End reads
+    // to the end; the tree view by itself reads on only for the children of its last row.
+    void verticalScrollbarValueChanged(int value) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
 
 private:
+    bool readOn();
     TmGrid* grid_;
 };
 

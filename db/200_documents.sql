@@ -119,7 +119,8 @@ create table dbo.Doc01 (
     BaseName text
 );
 
-create index doc01_vdcid_docdate on dbo.Doc01 (VDCID, DocDate);
+-- The journal reads a kind's documents a page at a time in this order.
+create index doc01_vdcid_docdate on dbo.Doc01 (VDCID, DocDate, DocNum, Rowguid);
 create index doc01_typedoc_docdate on dbo.Doc01 (TYPEDOC, DocDate);
 create index doc01_contractid on dbo.Doc01 (ContractID);
 create index doc01_unitid on dbo.Doc01 (UnitID);
@@ -197,7 +198,7 @@ create table dbo.DocHeader (
     BaseName text
 );
 
-create index docheader_vdcid_docdate on dbo.DocHeader (VDCID, DocDate);
+create index docheader_vdcid_docdate on dbo.DocHeader (VDCID, DocDate, DocNum, Rowguid);
 create index docheader_typedoc_docdate on dbo.DocHeader (TypeDoc, DocDate);
 create index docheader_docid_typedoc on dbo.DocHeader (DocID, TypeDoc);
 create index docheader_typedoc_updated on dbo.DocHeader (TypeDoc, Updated);

@@ -263,3 +263,52 @@ TEST_F(Grid, ShowsATreeOverTheDataset) {
     EXPECT_EQ(copy.data().toString(), QStringLiteral("Копия"));
     EXPECT_EQ(copy.parent().parent(), out);
 }
+
+TEST_F(Grid, APagedDatasetShowsItsFirstRowsWithFootersOverEveryRow) {
+    // The model tester reads on by itself as soon as it may; the pages are counted here instead.
+    tester.reset();
+    exec("insert into goods select g, 'X' || g, 'Товар ' || g, 'Прочее', 1, null, 0, null "
+         "from generate_series(6, 205) g");
+    ds.setSql("select * from goods");
+    ds.setPaging({"id"}, 20);
+    ASSERT_TRUE(ds.open());
+    TmGridColumn* code = grid.addColumn("code", "Код", 60);
+    code->setFooter(TSummaryKind::skCount, "0");
+    TmGridColumn* pul = grid.addColumn("pul", "Сумма", 90);
+    pul->setFooter(TSummaryKind::skSum, "0.00");
+    TmGridColumn* san = grid.addColumn("san", "К-во", 60);
+    san->setFooter(TSummaryKind::skSum);
+    TmGridColumn* grp = grid.addColumn("grp", "Группа", 100);
+    grp->setFooter(TSummaryKind::skCount);
+    grid.show();
+    QCoreApplication::processEvents();
+    // The view reads what fills it, not more.
+    const int shown = model()->rowCount();
+    EXPECT_GE(shown, 20);
+    EXPECT_LT(shown, 205);
+    // The same footers while rows remain on the server as once they are all read.
+    const auto footers = [&] {
+        return QStringList{grid.footerText(code), grid.footerText(pul), grid.footerText(san),
+                           grid.footerText(grp)};
+    };
+    const QStringList all{"205", "1465.10", "10", "204"};
+    EXPECT_EQ(footers(), all);
+    // Scrolling to the bottom reads the next page.
+    grid.view()->scrollToBottom();
+    EXPECT_GT(model()->rowCount(), shown);
+    while (model()->canFetchMore({}))
+        model()->fetchMore({});
+    EXPECT_EQ(model()->rowCount(), 205);
+    EXPECT_EQ(footers(), all);
+    EXPECT_EQ(cell(204, 0), QStringLiteral("X205"));
+
+    // Grouping needs every row: it reads them.
+    ASSERT_TRUE(ds.open());
+    ASSERT_LT(ds.recordCount(), 205);
+    grp->setGroupIndex(0);
+    auto* m = qobject_cast<GridModel*>(model());
+    ASSERT_TRUE(m->isGrouped());
+    EXPECT_EQ(ds.recordCount(), 205);
+    EXPECT_EQ(m->rowCount(), 4);
+    EXPECT_FALSE(m->canFetchMore({}));
+}

@@ -83,3 +83,17 @@ TEST_F(GridExport, AFileThatCannotBeWrittenSaysWhy) {
     ASSERT_TRUE(grid.exportXlsx(path, &error)) << error.toStdString();
     EXPECT_EQ(XlsxReadBack(path).cell(1, "A1").value, QStringLiteral("Код"));
 }
+
+TEST_F(GridExport, APagedDatasetGoesOutWithEveryRow) {
+    tester.reset(); // it would read on by itself
+    ds.setSql("select * from goods");
+    ds.setPaging({"id"}, 2);
+    ASSERT_TRUE(ds.open());
+    grid.addColumn("code", "Код", 70)->setFooter(TSummaryKind::skCount, "0");
+    QString error;
+    ASSERT_TRUE(grid.exportXlsx(path, &error)) << error.toStdString();
+    const auto cells = XlsxReadBack(path).cells(1);
+    EXPECT_EQ(cells.value("A2").value, QStringLiteral("A1"));
+    EXPECT_EQ(cells.value("A6").value, QStringLiteral("E5"));
+    EXPECT_DOUBLE_EQ(cells.value("A7").value.toDouble(), 5.0);
+}

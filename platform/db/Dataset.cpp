@@ -1,5 +1,6 @@
 #include "Dataset.h"
 
+#include "DatasetPaging.h"
 #include "PgValue.h"
 
 #include <algorithm>
@@ -53,6 +54,11 @@ struct Column {
             v.clear();
             v.resize(n);
         });
+    }
+    // Keeps the first n rows, or adds Null rows up to n.
+    void truncateOrGrow(size_t n) {
+        nulls.resize(n, 1);
+        forData([n](auto& v) { v.resize(n); });
     }
     void insertRow(size_t r) {
         nulls.insert(nulls.begin() + std::ptrdiff_t(r), 1);
@@ -155,6 +161,13 @@ struct Dataset::Impl {
     QStringList keyFields;
     std::vector<FieldDef> memoryFields;
     std::vector<FieldDef> calcFields;
+    // Reading a page at a time: the order fields, the rows of a page (0: all at once), whether rows remain on
+    // the server, whether reading them failed, and the order values of the last row read from the server.
+    QStringList pageKeys;
+    int pageSize = 0;
+    bool more = false;
+    bool fetchFailed = false;
+    std::vector<Cell> pageLast;
 
     std::vector<Column> columns;
     int rows = 0;
@@ -303,9 +316,9 @@ struct Dataset::Impl {
         return false;
     }
 
-    // The rows of a statement result replace the columns and rows.
-    bool load(PGresult* r) {
-        const int n = PQntuples(r);
+    // The first rows (at most limit) of a statement result replace the columns and rows.
+    bool load(PGresult* r, int limit = std::numeric_limits<int>::max()) {
+        const int n = std::min(PQntuples(r), limit);
         const int nc = PQnfields(r);
         std::vector<FieldDef> defs;
         defs.reserve(size_t(nc));
@@ -316,13 +329,27 @@ struct Dataset::Impl {
             return false;
         for (Column& c : columns)
             c.resize(size_t(n));
-        for (int row = 0; row < n; ++row) {
+        if (!readRows(r, n, 0)) {
+            columns.clear();
+            return false;
+        }
+        rows = n;
+        return true;
+    }
+
+    // The first n rows of a result of the same columns into the rows from `at` on.
+    bool readRows(PGresult* r, int n, int at) {
+        const int nc = PQnfields(r);
+        for (int i = 0; i < n; ++i) {
+            const int row = at + i;
             for (int col = 0; col < nc; ++col) {
-                if (PQgetisnull(r, row, col))
+                if (PQgetisnull(r, i, col))
+                    continue;
+                if (PQgetisnull(r, i, col))
                     continue;
                 Column& c = columns[size_t(col)];
-                const char* v = PQgetvalue(r, row, col);
-                const int len = PQgetlength(r, row, col);
+                const char* v = PQgetvalue(r, i, col);
+                const int len = PQgetlength(r, i, col);
                 bool ok = true;
                 switch (c.type) {
                 case FieldType::Text:
@@ -357,17 +384,14 @@ struct Dataset::Impl {
                     ok = detail::parseByteaHex(v, len, c.blobs[size_t(row)]);
                     break;
                 }
-                if (!ok) {
-                    columns.clear();
+                if (!ok)
                     return fail("22P02",
                                 QStringLiteral("Значение «%1» поля «%2» не читается как «%3»")
                                     .arg(QString::fromUtf8(v, len), QString::fromUtf8(PQfname(r, col)),
-                                         detail::typeName(defs[size_t(col)].type)));
-                }
+                                         detail::typeName(c.type)));
                 c.nulls[size_t(row)] = 0;
             }
         }
-        rows = n;
         return true;
     }
 
@@ -380,16 +404,137 @@ struct Dataset::Impl {
     }
 
     detail::ResultPtr runSelect() {
-        std::vector<std::optional<QByteArray>> values;
-        values.reserve(params.size());
-        for (const Variant& p : params)
-            values.push_back(detail::variantParam(p));
-        detail::ResultPtr r = run(sql.toUtf8(), values);
+        detail::ResultPtr r = run(sql.toUtf8(), paramValues());
         if (r && PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
             fail("", QStringLiteral("Запрос не вернул строк"));
             return nullptr;
         }
         return r;
+    }
+
+    bool paged() const { return pageSize > 0 && !sql.trimmed().isEmpty(); }
+
+    std::vector<std::optional<QByteArray>> paramValues() const {
+        std::vector<std::optional<QByteArray>> values;
+        values.reserve(params.size());
+        for (const Variant& p : params)
+            values.push_back(detail::variantParam(p));
+        return values;
+    }
+
+    std::vector<QByteArray> quotedKeys() const {
+        std::vector<QByteArray> keys;
+        for (const QString& k : pageKeys)
+            keys.push_back(quote(k));
+        return keys;
+    }
+
+    // Where a page starts: at the first row, after the last row read, or at the rows whose first order
+    // field is Null.
+    enum class From { Start, Last, FirstNull };
+
+    // At most limit rows (0: all) of the statement in the page order.
+    detail::ResultPtr runPage(From from, int limit) {
+        if (!connection) {
+            fail("08003", QStringLiteral("Набору данных не задано соединение"));
+            return nullptr;
+        }
+        try {
+            std::vector<std::optional<QByteArray>> values = paramValues();
+            QByteArray statement;
+            if (from == From::Last) {
+                std::vector<bool> afterNull;
+                for (size_t k = 0; k < pageLast.size(); ++k) {
+                    afterNull.push_back(pageLast[k].null);
+                    if (!pageLast[k].null)
+                        values.push_back(detail::cellParam(
+                            columns[size_t(findColumn(columns, pageKeys[int(k)]))].type, pageLast[k]));
+                }
+                statement = detail::pageStatement(sql.toUtf8(), quotedKeys(), &afterNull,
+                                                  int(params.size()) + 1, limit);
+            } else if (from == From::FirstNull) {
+                statement = detail::firstNullStatement(sql.toUtf8(), quotedKeys(), limit);
+            } else {
+                statement = detail::pageStatement(sql.toUtf8(), quotedKeys(), nullptr, 0, limit);
+            }
+            detail::ResultPtr r = run(statement, values);
+            if (r && PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+                fail("", QStringLiteral("Запрос не вернул строк"));
+                return nullptr;
+            }
+            return r;
+        } catch (const DbException& e) {
+            fail(e.error());
+            return nullptr;
+        }
+    }
+
+    // The order values of the last row read from the server, to read on from; false when an order field is
+    // not among the fields.
+    bool rememberLast() {
+        pageLast.clear();
+        for (const QString& k : pageKeys) {
+            const int c = findColumn(columns, k);
+            if (c < 0 || columns[size_t(c)].calculated)
+                return fail("42703", QStringLiteral("Поле порядка «%1» не найдено").arg(k));
+            pageLast.push_back(rows > 0 ? columns[size_t(c)].get(size_t(rows - 1)) : Cell());
+        }
+        return true;
+    }
+
+    // Rows after the last one read (at most limit, 0: all) appended to the rows.
+    bool appendPage(int limit) {
+        if (!active)
+            return fail("55000", QStringLiteral("Набор данных закрыт"));
+        if (!more || fetchFailed)
+            return true;
+        if (state != DatasetState::Browse)
+            return fail("55000", QStringLiteral("Строки дочитываются только вне правки"));
+        const bool boundOnFirst = !pageLast.empty() && !pageLast[0].null;
+        detail::ResultPtr r = runPage(From::Last, limit > 0 ? limit + 1 : 0);
+        if (!r) {
+            fetchFailed = true;
+            return false;
+        }
+        const int got = PQntuples(r.get());
+        // The bound on the first order field passed over the rows where it is Null, which come last: a page
+        // that came short goes on with them.
+        detail::ResultPtr tail;
+        if (boundOnFirst && (limit == 0 || got <= limit)) {
+            tail = runPage(From::FirstNull, limit > 0 ? limit - got + 1 : 0);
+            if (!tail) {
+                fetchFailed = true;
+                return false;
+            }
+        }
+        const int gotTail = tail ? PQntuples(tail.get()) : 0;
+        const int n = limit > 0 ? std::min(got, limit) : got;
+        const int nTail = limit > 0 ? std::min(gotTail, limit - n) : gotTail;
+        more = limit > 0 && got + gotTail > limit;
+        if (n + nTail == 0)
+            return true;
+        const int fields = int(columns.size() - calcFields.size());
+        if (PQnfields(r.get()) != fields || (tail && PQnfields(tail.get()) != fields)) {
+            fetchFailed = true;
+            return fail("", QStringLiteral("Следующая страница пришла с другими полями"));
+        }
+        // Read beside the rows first: views learn of the new rows only once they are all there.
+        const int first = rows;
+        for (Column& c : columns)
+            c.truncateOrGrow(size_t(first + n + nTail));
+        if (!readRows(r.get(), n, first) || (tail && !readRows(tail.get(), nTail, first + n))) {
+            for (Column& c : columns)
+                c.truncateOrGrow(size_t(first));
+            fetchFailed = true;
+            return false;
+        }
+        emit q->rowsAboutToBeAppended(first, first + n + nTail - 1);
+        rows = first + n + nTail;
+        rememberLast();
+        for (int row = first; row < rows; ++row)
+            calc(row);
+        emit q->rowsAppended(first, rows - 1);
+        return true;
     }
 
     void calc(int row) {
@@ -722,15 +867,21 @@ bool Dataset::open() {
         if (d_->memoryFields.empty())
             return d_->fail("", QStringLiteral("Набору данных не заданы ни запрос, ни поля"));
     } else {
-        r = d_->runSelect();
+        r = d_->paged() ? d_->runPage(Impl::From::Start, d_->pageSize + 1) : d_->runSelect();
         if (!r)
             return false;
     }
     emit aboutToReset();
     bool ok = true;
+    d_->more = d_->fetchFailed = false;
     if (r) {
-        ok = d_->load(r.get());
+        const int got = PQntuples(r.get());
+        ok = d_->load(r.get(), d_->paged() ? d_->pageSize : std::numeric_limits<int>::max());
         r.reset();
+        if (ok && d_->paged()) {
+            d_->more = got > d_->pageSize;
+            ok = d_->rememberLast();
+        }
     } else {
         std::vector<FieldDef> defs(d_->memoryFields);
         d_->buildColumns(defs);
@@ -761,6 +912,7 @@ void Dataset::close() {
     if (!d_->active)
         return;
     d_->active = false;
+    d_->more = d_->fetchFailed = false;
     d_->state = DatasetState::Inactive;
     d_->resetRows();
     emit currentRowChanged(-1);
@@ -773,9 +925,12 @@ bool Dataset::refresh() {
         recalculate();
         return true;
     }
-    detail::ResultPtr r = d_->runSelect();
+    // A paged dataset reads again as many rows as it holds.
+    const int want = std::max(d_->pageSize, d_->rows);
+    detail::ResultPtr r = d_->paged() ? d_->runPage(Impl::From::Start, want + 1) : d_->runSelect();
     if (!r)
         return false;
+    const int got = PQntuples(r.get());
     // The current row's key, to find it again.
     std::vector<std::pair<QString, Cell>> key;
     if (d_->current >= 0) {
@@ -789,13 +944,16 @@ bool Dataset::refresh() {
     emit aboutToReset();
     std::vector<Column> keep = std::move(d_->columns);
     const int keepRows = d_->rows;
-    if (!d_->load(r.get())) {
+    if (!d_->load(r.get(), d_->paged() ? want : std::numeric_limits<int>::max()) ||
+        (d_->paged() && !d_->rememberLast())) {
         d_->columns = std::move(keep);
         d_->rows = keepRows;
         emit resetDone();
         return false;
     }
     r.reset();
+    d_->more = d_->paged() && got > want;
+    d_->fetchFailed = false;
     int row = -1;
     if (!key.empty() && key.size() == size_t(d_->keyFields.size())) {
         std::vector<int> cols;
@@ -828,6 +986,60 @@ void Dataset::recalculate() {
         return;
     d_->calcAll();
     emit rowsChanged(0, d_->rows - 1);
+}
+
+void Dataset::setPaging(const QStringList& orderFields, int pageSize) {
+    d_->pageKeys = orderFields;
+    d_->pageSize = orderFields.isEmpty() ? 0 : std::max(pageSize, 0);
+}
+
+bool Dataset::canFetchMore() const {
+    return d_->active && d_->more && !d_->fetchFailed;
+}
+
+bool Dataset::hasAllRows() const {
+    return !d_->active || !d_->more;
+}
+
+bool Dataset::fetchMore() {
+    return d_->appendPage(d_->pageSize);
+}
+
+bool Dataset::fetchAll() {
+    return d_->appendPage(0);
+}
+
+std::vector<Variant> Dataset::totals(const std::vector<std::pair<int, bool>>& fields) {
+    std::vector<Variant> out(fields.size(), Variant::null());
+    if (!d_->connection || d_->sql.trimmed().isEmpty() || fields.empty())
+        return out;
+    try {
+        // Calculated fields are not in the statement: they keep Null.
+        std::vector<std::pair<QByteArray, bool>> wanted;
+        std::vector<size_t> place;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const int c = fields[i].first;
+            if (c < 0 || size_t(c) >= d_->columns.size() || d_->columns[size_t(c)].calculated)
+                continue;
+            wanted.emplace_back(d_->quote(d_->columns[size_t(c)].name), fields[i].second);
+            place.push_back(i);
+        }
+        if (wanted.empty())
+            return out;
+        detail::ResultPtr r = d_->run(detail::totalsStatement(d_->sql.toUtf8(), wanted), d_->paramValues());
+        if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1)
+            return out;
+        for (size_t k = 0; k < place.size(); ++k) {
+            const FieldType type = detail::fieldTypeFromOid(PQftype(r.get(), int(k)));
+            Cell cell;
+            if (!PQgetisnull(r.get(), 0, int(k)) && detail::parseCell(type, PQgetvalue(r.get(), 0, int(k)),
+                                                                      PQgetlength(r.get(), 0, int(k)), cell))
+                out[place[k]] = detail::cellVariant(type, cell);
+        }
+    } catch (const DbException& e) {
+        d_->fail(e.error());
+    }
+    return out;
 }
 
 bool Dataset::isActive() const {
@@ -877,6 +1089,9 @@ bool Dataset::first() {
 
 bool Dataset::last() {
     if (!d_->requireActive() || !d_->checkBrowseMode())
+        return false;
+    // The last row of a paged dataset is the statement's last.
+    if (canFetchMore() && !fetchAll())
         return false;
     if (d_->rows > 0 && !d_->scrollTo(d_->rows - 1))
         return false;

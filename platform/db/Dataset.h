@@ -120,6 +120,22 @@ public:
     bool refresh();
     // Runs onCalcFields for every row.
     void recalculate();
+
+    // Reads the statement's rows a page at a time, in the order of orderFields, which together tell every
+    // row apart: open() reads the first page and fetchMore() the next, as a view scrolls; refresh() reads
+    // again as many rows as there are. The statement is read as a subquery, so it does not order or limit
+    // its own rows. A pageSize of 0 reads every row at once (the default).
+    void setPaging(const QStringList& orderFields, int pageSize);
+    // Rows remain to be read, and reading them has not failed.
+    bool canFetchMore() const;
+    // Every row of the statement is in memory.
+    bool hasAllRows() const;
+    // The next page; fetchAll() every remaining row. Only in browse state.
+    bool fetchMore();
+    bool fetchAll();
+    // Over every row of the statement, read or not, in one statement: per field the sum (count false) or the
+    // number of non-Null values (count true). Null for a calculated field, and for all when it fails.
+    std::vector<Variant> totals(const std::vector<std::pair<int, bool>>& fields);
     bool isActive() const;
 
     int fieldCount() const;
@@ -160,6 +176,9 @@ signals:
     void resetDone();
     void rowAboutToBeInserted(int row);
     void rowInserted(int row);
+    // Rows read from the server after the last one.
+    void rowsAboutToBeAppended(int first, int last);
+    void rowsAppended(int first, int last);
     void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
     void rowsChanged(int firstRow, int lastRow);

@@ -12,20 +12,24 @@ DatasetModel::DatasetModel(Dataset* dataset, QObject* parent)
         rebuildTree();
         endResetModel();
     });
-    connect(dataset, &Dataset::rowAboutToBeInserted, this, [this](int row) {
+    const auto beginInsert = [this](int first, int last) {
         if (isTree())
             beginResetModel();
         else
-            beginInsertRows({}, row, row);
-    });
-    connect(dataset, &Dataset::rowInserted, this, [this] {
+            beginInsertRows({}, first, last);
+    };
+    const auto endInsert = [this] {
         if (isTree()) {
             rebuildTree();
             endResetModel();
         } else {
             endInsertRows();
         }
-    });
+    };
+    connect(dataset, &Dataset::rowAboutToBeInserted, this, [beginInsert](int row) { beginInsert(row, row); });
+    connect(dataset, &Dataset::rowInserted, this, endInsert);
+    connect(dataset, &Dataset::rowsAboutToBeAppended, this, beginInsert);
+    connect(dataset, &Dataset::rowsAppended, this, endInsert);
     connect(dataset, &Dataset::rowAboutToBeRemoved, this, [this](int row) {
         if (isTree())
             beginResetModel();
@@ -212,6 +216,15 @@ QModelIndex DatasetModel::parent(const QModelIndex& child) const {
     if (!isTree() || row < 0 || size_t(row) >= parentOf_.size())
         return {};
     return indexOfRow(parentOf_[size_t(row)], 0);
+}
+
+bool DatasetModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && dataset_ && dataset_->canFetchMore();
+}
+
+void DatasetModel::fetchMore(const QModelIndex& parent) {
+    if (canFetchMore(parent))
+        dataset_->fetchMore();
 }
 
 int DatasetModel::rowCount(const QModelIndex& parent) const {

@@ -34,6 +34,12 @@ QString ownCondition(const QString& alias, const LoadContext& cx, Params& p) {
         return {};
     return QStringLiteral(" and %1.UserName = %2::text").arg(alias, p.add(Variant(cx.ownLogin)));
 }
+// A document's attribute, looked up by its key for each row read: as a join the server may instead scan every
+// attribute of that name, which costs more than a page of rows.
+QString attribute(const char* table, const char* column, const char* owner, const char* name) {
+    return QStringLiteral("(select a.%1 from dbo.%2 a where a.MasterID = %3 and a.FieldName = '%4')")
+        .arg(QLatin1String(column), QLatin1String(table), QLatin1String(owner), QLatin1String(name));
+}
 QString kindParam(const LoadContext& cx, Params& p) {
     return p.add(Variant(cx.kindId)) + QStringLiteral("::uuid");
 }
@@ -53,7 +59,8 @@ JournalStatement doc01(const LoadContext& cx) {
                               .arg(kindParam(cx, p), periodCondition(QStringLiteral("x.DocDate"), cx, p),
                                    ownCondition(QStringLiteral("x"), cx, p));
 
-    const QString corTitle = QStringLiteral("case when d.Cor_1_ID is null then tc.MVL else c1.Title end");
+    const QString corTitle = QStringLiteral("case when d.Cor_1_ID is null then %1 else c1.Title end")
+                                 .arg(attribute("VarMvl", "MVL", "d.Rowguid", "TITLE_COR_1"));
     QString typePay;
     QString typePayJoin;
     if (cash) {
@@ -88,7 +95,8 @@ JournalStatement doc01(const LoadContext& cx) {
     sql += QStringLiteral(" as Title_TorgAgent, d.Reason, d.ReasonID, ");
     if (t == 54)
         sql += QStringLiteral("d.RowID, act.Code::text as RegCode, ");
-    sql += QStringLiteral("act.Title as Title_Action, cm.MVL as Comment, d.TypePay, ");
+    sql += QStringLiteral("act.Title as Title_Action, %1 as Comment, d.TypePay, ")
+               .arg(attribute("VarMvl", "MVL", "d.Rowguid", "COMMENT"));
     if (in(t, {100, 315}))
         sql += QStringLiteral("pa.DBT, pa.CRT, ");
     sql += QStringLiteral("d.DocSum, d.Sum_1, ");
@@ -105,7 +113,7 @@ JournalStatement doc01(const LoadContext& cx) {
         sql += QStringLiteral("sh.Ord as SmenaOrd, ");
     if (t == 99)
         sql += QStringLiteral("cs.Pul_20, cs.Pul_25, cs.Pul_26, cs.Pul_44, ");
-    sql += QStringLiteral("d.BaseName, cl.IVL as Color");
+    sql += QStringLiteral("d.BaseName, %1 as Color").arg(attribute("VarIvl", "IVL", "d.Rowguid", "COLOR"));
     if (in(t, {351, 352, 353}))
         sql += QStringLiteral(", d.ContractID");
     sql += QStringLiteral(
@@ -113,10 +121,7 @@ JournalStatement doc01(const LoadContext& cx) {
                "left join dbo.Object u1 on u1.RowGuid = d.Un_1_ID "
                "left join dbo.Object c1 on c1.RowGuid = d.Cor_1_ID "
                "left join dbo.Object act on act.RowGuid = %3 "
-               "left join dbo.Object rm on rm.ClassID = 'RATEMONEY' and rm.Code = d.RATE::text::citext "
-               "left join dbo.VarMvl cm on cm.MasterID = d.Rowguid and cm.FieldName = 'COMMENT' "
-               "left join dbo.VarMvl tc on tc.MasterID = d.Rowguid and tc.FieldName = 'TITLE_COR_1' "
-               "left join dbo.VarIvl cl on cl.MasterID = d.Rowguid and cl.FieldName = 'COLOR'")
+               "left join dbo.Object rm on rm.ClassID = 'RATEMONEY' and rm.Code = d.RATE::text::citext")
                .arg(receipt, where, actionKey);
     sql += typePayJoin;
     if (cash)
@@ -144,8 +149,7 @@ JournalStatement doc01(const LoadContext& cx) {
                        .arg(i ? QStringLiteral(",") : QString(), QString::fromLatin1(themes[i]));
         sql += QStringLiteral(" from dbo.UnAct u where u.Date_Up = d.Date_Up) cs on true");
     }
-    sql += QStringLiteral(" order by d.DocDate, d.DocNum");
-    return {sql, p.values};
+    return {sql, p.values, {QStringLiteral("DocDate"), QStringLiteral("DocNum"), QStringLiteral("Rowguid")}};
 }
 
 JournalStatement unact(const LoadContext& cx) {
@@ -161,9 +165,10 @@ JournalStatement unact(const LoadContext& cx) {
             "left join dbo.Object u1 on u1.RowGuid = u.Un_1_ID "
             "left join dbo.Object u2 on u2.RowGuid = u.Un_2_ID "
             "left join dbo.Object c1 on c1.RowGuid = u.Cor_1_ID "
-            "left join dbo.Object c2 on c2.RowGuid = u.Cor_2_ID where %1 order by u.DocDate, u.DocNum, u.Ord")
+            "left join dbo.Object c2 on c2.RowGuid = u.Cor_2_ID where %1")
             .arg(where),
-        p.values};
+        p.values,
+        {QStringLiteral("DocDate"), QStringLiteral("DocNum"), QStringLiteral("Ord")}};
 }
 
 JournalStatement doc350(const LoadContext& cx) {
@@ -183,10 +188,11 @@ JournalStatement doc350(const LoadContext& cx) {
             "s.BaseName from dbo.Doc350 s "
             "left join dbo.Object ct on ct.RowGuid = s.ComputerID "
             "left join dbo.Object tt on tt.ClassID = 'TYPETERMINAL' and tt.Code = s.TYPETERMINAL::citext "
-            "left join dbo.Object ag on ag.RowGuid = s.AgentID where %1 order by s.DocDate, s.ComputerID, "
-            "s.Ord")
+            "left join dbo.Object ag on ag.RowGuid = s.AgentID where %1")
             .arg(where),
-        p.values};
+        p.values,
+        {QStringLiteral("DocDate"), QStringLiteral("ComputerID"), QStringLiteral("Ord"),
+         QStringLiteral("Rowguid")}};
 }
 
 JournalStatement hdp03(const LoadContext& cx) {
@@ -208,9 +214,10 @@ JournalStatement hdp03(const LoadContext& cx) {
             "ca.Title as Title_Contragent, h.DocCount, h.Closed, h.Snu, h.Prc, h.DayPrice, h.DateStart, "
             "h.DateEnd, h.DocNum, h.DocDate from dbo.HDP03 h "
             "left join dbo.Object ca on ca.RowGuid = h.ContragentID "
-            "left join dbo.Object dp on dp.RowGuid = %1 where %2 order by h.DateDoc")
+            "left join dbo.Object dp on dp.RowGuid = %1 where %2")
             .arg(department, where),
-        p.values};
+        p.values,
+        {QStringLiteral("DateDoc"), QStringLiteral("Rowguid")}};
 }
 
 JournalStatement rls01(const LoadContext& cx) {
@@ -247,9 +254,10 @@ JournalStatement personMove(const LoadContext& cx) {
                 "left join dbo.Object pe on pe.RowGuid = m.PersonID "
                 "left join dbo.Object dp on dp.RowGuid = m.DepartmentId "
                 "left join dbo.Object ts on ts.RowGuid = m.TypeSalaryID "
-                "left join dbo.Object po on po.RowGuid = m.CodePositionId where %1 order by m.DateStart")
+                "left join dbo.Object po on po.RowGuid = m.CodePositionId where %1")
                 .arg(where),
-            p.values};
+            p.values,
+            {QStringLiteral("DateStart"), QStringLiteral("Rowguid")}};
 }
 
 // Pieces of the goods statements, by name.
@@ -263,7 +271,7 @@ QString goodsPiece(const QString& name) {
         {"Sum_2", "h.Sum_2"},
         {"Sum_1", "h.Sum_1"},
         {"BaseName", "h.BaseName"},
-        {"Color", "cl.IVL as Color"},
+        {"Color", attribute("VarIvl", "IVL", "h.Rowguid", "COLOR") + " as Color"},
         {"Title_Agent", "ag.Title as Title_Agent"},
         {"Title_Contragent", "ca.Title as Title_Contragent"},
         {"Title_Mol", "mo.Title as Title_Mol"},
@@ -271,10 +279,13 @@ QString goodsPiece(const QString& name) {
         {"Title_TypePay", "tp.Title as Title_TypePay"},
         {"Valute", "rm.Title as Valute"},
         {"PayState", "dbo.DocState(h.Rowguid, localtimestamp) as PayState"},
-        {"Comment", "cm.MVL as Comment"},
-        {"CONTRACTNUM", "cn.MVL as ContractNum"},
+        {"Comment", attribute("VarMvl", "MVL", "h.Rowguid", "COMMENT") + " as Comment"},
+        {"CONTRACTNUM", "(select cn.MVL from dbo.VarRvl cr join dbo.VarMvl cn on cn.MasterID = cr.RVL and "
+                        "cn.FieldName = 'CONTRACTNUM' where cr.MasterID = h.Rowguid and cr.FieldName = "
+                        "'CONTRACTID') as ContractNum"},
         {"DocPaySum", "dbo.Zero(dbo.DocPaySum(h.Rate, h.Rowguid)) as DocPaySum"},
-        {"Region", "rg.Title as Region"},
+        {"Region", "(select rg.Title from dbo.VarRvl tr join dbo.Object rg on rg.RowGuid = tr.RVL "
+                   "where tr.MasterID = h.AgentID and tr.FieldName = 'TERID') as Region"},
         {"Zak", "case when dbo.ZakExec(h.Rowguid, null) = 1 then '=' else '!' end as Zak"},
         {"SmenaOrd", "sh.Ord as SmenaOrd"},
         {"Title_Terminal", "te.Title as Title_Terminal"},
@@ -372,8 +383,6 @@ JournalStatement docHeader(const LoadContext& cx) {
     QString sql =
         QStringLiteral(
             "select %1 from dbo.DocHeader h "
-            "left join dbo.VarIvl cl on cl.MasterID = h.Rowguid and cl.FieldName = 'COLOR' "
-            "left join dbo.VarMvl cm on cm.MasterID = h.Rowguid and cm.FieldName = 'COMMENT' "
             "left join dbo.Object ag on ag.RowGuid = h.AgentID "
             "left join dbo.Object ca on ca.RowGuid = h.ContragentID "
             "left join dbo.Object mo on mo.RowGuid = h.MolID "
@@ -381,14 +390,12 @@ JournalStatement docHeader(const LoadContext& cx) {
             "left join dbo.Object tp on tp.ClassID = 'TYPEPAY' and tp.Code = h.TypePay::text::citext "
             "left join dbo.Object rm on rm.ClassID = 'RATEMONEY' and rm.Code = h.Rate::text::citext "
             "left join dbo.Doc350 sh on sh.Rowguid = h.ContractID "
-            "left join dbo.Object te on te.RowGuid = sh.ComputerID "
-            "left join dbo.VarRvl cr on cr.MasterID = h.Rowguid and cr.FieldName = 'CONTRACTID' "
-            "left join dbo.VarMvl cn on cn.MasterID = cr.RVL and cn.FieldName = 'CONTRACTNUM' "
-            "left join dbo.VarRvl tr on tr.MasterID = h.AgentID and tr.FieldName = 'TERID' "
-            "left join dbo.Object rg on rg.RowGuid = tr.RVL where %2 order by h.DocDate, %3h.DocNum")
-            .arg(columns.join(QStringLiteral(", ")), where,
-                 contract ? QStringLiteral("cn.MVL, ") : QString());
-    return {sql, p.values};
+            "left join dbo.Object te on te.RowGuid = sh.ComputerID where %2")
+            .arg(columns.join(QStringLiteral(", ")), where);
+    QStringList order{QStringLiteral("DocDate"), QStringLiteral("DocNum"), QStringLiteral("Rowguid")};
+    if (contract)
+        order.insert(1, QStringLiteral("ContractNum"));
+    return {sql, p.values, order};
 }
 
 } // namespace
@@ -427,12 +434,15 @@ JournalStatement JournalQuery(JournalTable table, const LoadContext& cx) {
     return docHeader(cx);
 }
 
-JournalStatement BareDoc01Query(const LoadContext& cx) {
+JournalStatement BareDoc01Query(const LoadContext& cx, int rows) {
     Params p;
     const QString where = QStringLiteral("x.VDCID = %1 and %2")
                               .arg(kindParam(cx, p), periodCondition(QStringLiteral("x.DocDate"), cx, p));
-    return {QStringLiteral("select * from dbo.Doc01 x where %1 order by x.DocDate, x.DocNum").arg(where),
-            p.values};
+    return {
+        QStringLiteral("select * from dbo.Doc01 x where %1 order by x.DocDate, x.DocNum, x.Rowguid limit %2")
+            .arg(where)
+            .arg(rows),
+        p.values};
 }
 
 } // namespace zelm::tavrel

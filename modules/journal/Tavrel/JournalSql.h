@@ -29,13 +29,17 @@ struct LoadContext {
 struct JournalStatement {
     QString sql;
     std::vector<Variant> params;
+    // The order of the rows, which together tell them apart: the journal reads them a page at a time in it
+    // (the statement itself leaves them unordered). Empty: every row at once, in the statement's order.
+    QStringList orderKeys;
     bool isValid() const { return !sql.isEmpty(); }
 };
 
 // The statement of a table and type; invalid for a type the journal does not know.
 JournalStatement JournalQuery(JournalTable table, const LoadContext& context);
 
-// The bare rows of a kind and period, without titles: what the journal's statement is measured against.
-JournalStatement BareDoc01Query(const LoadContext& context);
+// The first rows of a kind and period in the journal's order, without titles: what opening the journal is
+// measured against.
+JournalStatement BareDoc01Query(const LoadContext& context, int rows);
 
 } // namespace zelm::tavrel

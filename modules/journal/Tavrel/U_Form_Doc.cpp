@@ -409,6 +409,7 @@ bool TForm_Doc::openJournal(const JournalStatement& statement) {
     Grid->setDataset(nullptr);
     qDoc_->setSql(statement.sql);
     qDoc_->setParams(statement.params);
+    qDoc_->setPaging(statement.orderKeys, JournalPageRows);
     const bool ok = qDoc_->open();
     Grid->setDataset(qDoc_.get());
     if (!ok)
@@ -537,7 +538,12 @@ void TForm_Doc::followRequest(int action) {
     case 5: {
         QTreeView* view = Grid->view();
         const QModelIndex cur = view->currentIndex();
-        const QModelIndex to = action == 4 ? view->indexAbove(cur) : view->indexBelow(cur);
+        QModelIndex to = action == 4 ? view->indexAbove(cur) : view->indexBelow(cur);
+        // The next document may be on the page not read yet.
+        if (!to.isValid() && action == 5 && view->model()->canFetchMore({})) {
+            view->model()->fetchMore({});
+            to = view->indexBelow(cur);
+        }
         if (to.isValid())
             view->setCurrentIndex(to);
         writeKey();

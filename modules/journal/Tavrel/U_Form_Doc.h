@@ -37,6 +37,10 @@ class RowMarkDelegate;
 class TForm_Doc : public TModuleForm {
     Q_OBJECT
 public:
+    // Rows read at a time: several screens, so that scrolling seldom waits, and few enough that a period
+    // of any size opens at once.
+    static constexpr int JournalPageRows = 500;
+
     TForm_Doc();
     ~TForm_Doc() override;
 

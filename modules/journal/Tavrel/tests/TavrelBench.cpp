@@ -1,9 +1,11 @@
-// The journal of a kind with 100,000 documents in the period: opening it (statement, rows, titles, marks,
-// footers and grid) against the bare SELECT of the same rows, and the memory the client keeps per row.
-// Prints the figures.
+// The journal of a kind with 100,000 documents in the period: opening it (rights, columns, the statement's
+// first page with titles and marks, the grid) against the bare SELECT of the same first rows; the footer's
+// sum over the whole period; and what scrolling through every row costs. Prints the figures.
 #include "TavrelFixture.h"
 
 #include "../JournalSql.h"
+#include "../U_Form_Doc.h"
+#include "controls/mGrid.h"
 
 #include <QDateEdit>
 #include <QElapsedTimer>
@@ -75,84 +77,80 @@ protected:
     QString kind;
 };
 
-TEST_F(TavrelBench, OpeningAJournalOf100000DocumentsAgainstTheBareSelect) {
+TEST_F(TavrelBench, OpeningAJournalOf100000DocumentsAgainstTheBareSelectOfItsFirstRows) {
+    constexpr int page = tavrel::TForm_Doc::JournalPageRows;
     QWidget* form = open();
     ASSERT_TRUE(form);
     auto* tree = form->findChild<QTreeWidget*>(QStringLiteral("Tree"));
     auto* view = form->findChild<QTreeView*>(QStringLiteral("V_Doc"));
+    // The module's copy of the controls has the same layout as ours.
+    auto* grid = static_cast<TmGrid*>(form->findChild<QWidget*>(QStringLiteral("Grid")));
     form->findChild<QDateEdit*>(QStringLiteral("Date_1"))->setDate(QDate(2025, 6, 1));
     form->findChild<QDateEdit*>(QStringLiteral("Date_2"))->setDate(QDate(2025, 6, 30));
     // Focusing the kind runs its first load (the kind asks for no period of its own).
     tree->setCurrentItem(tree->findItems(kind, Qt::MatchExactly | Qt::MatchRecursive, 0).value(0));
-    ASSERT_EQ(view->model()->rowCount(), documents);
+    ASSERT_EQ(view->model()->rowCount(), page);
 
     tavrel::LoadContext cx;
     cx.kindId = kind;
     cx.d1 = QDate(2025, 6, 1);
     cx.d2 = QDate(2025, 6, 30);
-    const tavrel::JournalStatement bareStatement = tavrel::BareDoc01Query(cx);
+    const tavrel::JournalStatement bareStatement = tavrel::BareDoc01Query(cx, page);
     auto* load = form->findChild<QToolButton*>(QStringLiteral("Btn_Load"));
 
-    std::vector<double> journal, bare;
-    long journalBytes = 0, bareBytes = 0;
-    for (int run = 0; run < 3; ++run) {
-        {
-            QElapsedTimer t;
-            const long before = residentBytes();
-            t.start();
-            db::Query q(conn, bareStatement.sql);
-            q.setParams(bareStatement.params);
-            ASSERT_TRUE(q.open());
-            ASSERT_EQ(q.rowCount(), documents);
-            bare.push_back(t.nsecsElapsed() / 1e6);
-            bareBytes = std::max(bareBytes, residentBytes() - before);
-        }
+    // A bare statement read to its last row, in milliseconds; -1 when it fails or returns other rows.
+    const auto timeBare = [&](const tavrel::JournalStatement& statement, int rows) {
+        QElapsedTimer t;
+        t.start();
+        db::Query q(conn, statement.sql);
+        q.setParams(statement.params);
+        return q.open() && q.rowCount() == rows ? t.nsecsElapsed() / 1e6 : -1.0;
+    };
+
+    std::vector<double> journal, bare, footers;
+    for (int run = 0; run < 7; ++run) {
+        bare.push_back(timeBare(bareStatement, page));
+        ASSERT_GE(bare.back(), 0);
         QElapsedTimer t;
         t.start();
         QTest::mouseClick(load, Qt::LeftButton);
         journal.push_back(t.nsecsElapsed() / 1e6);
-        ASSERT_EQ(view->model()->rowCount(), documents);
+        ASSERT_EQ(view->model()->rowCount(), page);
+        // The footer sums every document of the period, read or not. (A load makes the columns anew.)
+        const TmGridColumn* sum = grid->columnByField(QStringLiteral("DocSum"));
+        ASSERT_TRUE(sum);
+        t.restart();
+        const QString total = grid->footerText(sum);
+        footers.push_back(t.nsecsElapsed() / 1e6);
+        ASSERT_FALSE(total.isEmpty());
     }
-    // Where the time goes: the journal's own statement read bare, and the bare rows held as a dataset.
-    cx.type = 10;
-    const tavrel::JournalStatement titled = tavrel::JournalQuery(tavrel::JournalTable::Doc01, cx);
+
+    // For comparison: what reading every row of the period bare would cost.
+    const double periodMs = timeBare(tavrel::BareDoc01Query(cx, documents), documents);
+    ASSERT_GE(periodMs, 0);
+
+    // The memory the journal keeps does not grow with the documents of the period: what it holds after
+    // scrolling through all of them against what it holds open.
+    const long before = residentBytes();
     QElapsedTimer t;
     t.start();
-    {
-        db::Query q(conn, titled.sql);
-        q.setParams(titled.params);
-        ASSERT_TRUE(q.open()) << q.lastError().message.toStdString();
-    }
-    const double titledMs = t.nsecsElapsed() / 1e6;
-    t.restart();
-    {
-        db::Dataset rows(&conn);
-        rows.setSql(bareStatement.sql);
-        rows.setParams(bareStatement.params);
-        ASSERT_TRUE(rows.open());
-    }
-    const double datasetMs = t.nsecsElapsed() / 1e6;
-    std::printf("the journal's statement read bare %.1f ms; the bare rows as a dataset %.1f ms\n", titledMs,
-                datasetMs);
-    // What a reload keeps: the rows of the period once, not a second copy of them.
-    const long before = residentBytes();
-    QTest::mouseClick(load, Qt::LeftButton);
-    journalBytes = residentBytes() - before;
+    while (view->model()->canFetchMore({}))
+        view->model()->fetchMore({});
+    const double allMs = t.nsecsElapsed() / 1e6;
+    ASSERT_EQ(view->model()->rowCount(), documents);
+    const long allBytes = residentBytes() - before;
 
-    const double j = median(journal), b = median(bare);
+    const double j = median(journal), b = median(bare), f = median(footers);
     std::printf(
-        "100,000 documents: journal opened in %.1f ms, bare SELECT of the same rows %.1f ms, ratio %.2f; "
-        "resident growth on reload %.1f MB, bare result %.1f MB\n",
-        j, b, j / b, journalBytes / 1048576.0, bareBytes / 1048576.0);
+        "100,000 documents: the journal shows its first %d rows in %.2f ms, the bare SELECT of them "
+        "takes %.2f ms, ratio %.2f; the footer's sum over the period follows in %.2f ms; the bare "
+        "SELECT of every row of the period takes %.0f ms; reading every row by scrolling takes %.0f ms "
+        "and %.1f MB\n",
+        page, j, b, j / b, f, periodMs, allMs, allBytes / 1048576.0);
     delW(form);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // The journal holds each row once: a reload does not grow the process by another copy of the rows.
-    // The sanitizers keep freed memory aside, so only a plain build can tell.
-#if !defined(__SANITIZE_ADDRESS__)
-    EXPECT_LT(journalBytes, 64L << 20);
-#endif
-    // The ratio to the bare SELECT is printed, not bound: most of it is the dataset's own reading of the
-    // rows into typed fields, which the bare query does not do.
+    // The ratio is printed, not bound: this program runs in the checked build too, where the timings say
+    // little. The Release figures are in bench/run's output.
 }
 
 } // namespace

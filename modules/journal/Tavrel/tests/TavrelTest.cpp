@@ -2,6 +2,7 @@
 // the documents listed with their columns and totals, the layout kept; and what bad input does.
 #include "TavrelFixture.h"
 
+#include "../U_Form_Doc.h"
 #include "controls/mGrid.h"
 #include "runtime/ZelmLibIni.h"
 
@@ -16,6 +17,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QUuid>
 
 using namespace zelm;
 using namespace zelm::test;
@@ -315,3 +317,41 @@ TEST_F(TavrelForm, EveryKindLoadsItsStatementOrSaysItsTypeIsUnknown) {
 }
 
 } // namespace
+
+TEST_F(TavrelForm, ALongPeriodOpensOnItsFirstRowsAndReadsOnAsTheUserScrolls) {
+    constexpr int documents = 1203;
+    const QString kind = kindOf(10);
+    // Days and numbers that repeat, and documents without a number, across the pages.
+    exec(QStringLiteral("alter table dbo.Doc01 disable trigger doc01_a_insert"));
+    exec(QStringLiteral("insert into dbo.Doc01 (VDCID, TYPEDOC, DocNum, DocDate, Date_Up, Unit, Cor, DocSum) "
+                        "select $1::uuid, 10, case when g % 97 = 0 then null else g % 600 end, "
+                        "timestamp '2024-03-01' + (g % 3) * interval '1 day', '2024-03-01', '60', '51', g "
+                        "from generate_series(1, $2::integer) g"),
+         {Variant(kind), Variant(documents)});
+    exec(QStringLiteral("alter table dbo.Doc01 enable trigger doc01_a_insert"));
+    setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    focus(10);
+    load();
+    EXPECT_EQ(view->model()->rowCount(), tavrel::TForm_Doc::JournalPageRows);
+    // The footer counts every document of the period.
+    EXPECT_EQ(grid()->footerText(grid()->columnByField(QStringLiteral("DocSum"))),
+              QStringLiteral("%1.00").arg(documents * (documents + 1) / 2));
+
+    // Moving down past the last row read reads the next page; Ctrl+End reads to the end.
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(tavrel::TForm_Doc::JournalPageRows - 1, 1));
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_GT(view->model()->rowCount(), tavrel::TForm_Doc::JournalPageRows);
+    EXPECT_EQ(view->currentIndex().row(), tavrel::TForm_Doc::JournalPageRows);
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(view->model()->rowCount(), documents);
+    EXPECT_EQ(view->currentIndex().row(), documents - 1);
+    QStringList shown;
+    for (int r = 0; r < documents; ++r)
+        shown << QUuid(grid()->value(r, QStringLiteral("Rowguid")).toString()).toString(QUuid::WithoutBraces);
+    EXPECT_EQ(shown.join(','),
+              value(QStringLiteral("select string_agg(Rowguid::text, ',' order by DocDate, DocNum, Rowguid) "
+                                   "from dbo.Doc01 where VDCID = $1::uuid and DocDate >= '2024-03-01'"),
+                    {Variant(kind)})
+                  .toString());
+}
