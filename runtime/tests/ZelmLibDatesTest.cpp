@@ -1,4 +1,5 @@
 #include "runtime/ZelmLibDates.h"
+#include "tests/support/LocaleGuard.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -11,14 +12,7 @@ QDateTime at(int y, int m, int d, int h = 0, int min = 0, int s = 0, int ms = 0)
     return QDateTime(QDate(y, m, d), QTime(h, min, s, ms));
 }
 
-class LocaleGuard {
-public:
-    explicit LocaleGuard(const QLocale& locale) : previous_(QLocale()) { QLocale::setDefault(locale); }
-    ~LocaleGuard() { QLocale::setDefault(previous_); }
-
-private:
-    QLocale previous_;
-};
+using test::LocaleGuard;
 
 } // namespace
 

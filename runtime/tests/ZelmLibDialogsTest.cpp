@@ -1,5 +1,6 @@
 #include "runtime/ZelmLibDialogs.h"
 #include "runtime/ZelmLibCanvas.h"
+#include "tests/support/LocaleGuard.h"
 
 #include "platform/Modal.h"
 #include "platform/db/Query.h"
@@ -42,14 +43,7 @@ void typeText(QWidget* widget, const QString& text) {
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-class LocaleGuard {
-public:
-    explicit LocaleGuard(const QLocale& locale) : previous_(QLocale()) { QLocale::setDefault(locale); }
-    ~LocaleGuard() { QLocale::setDefault(previous_); }
-
-private:
-    QLocale previous_;
-};
+using test::LocaleGuard;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "runtime/ZelmLibIni.h"
 #include "runtime/ZelmLibFiles.h"
+#include "tests/support/LocaleGuard.h"
 
 #include "platform/IniFile.h"
 
@@ -22,14 +23,7 @@ QString writeFile(const QTemporaryDir& dir, const QByteArray& content) {
     return path;
 }
 
-class LocaleGuard {
-public:
-    explicit LocaleGuard(const QLocale& locale) : previous_(QLocale()) { QLocale::setDefault(locale); }
-    ~LocaleGuard() { QLocale::setDefault(previous_); }
-
-private:
-    QLocale previous_;
-};
+using test::LocaleGuard;
 
 } // namespace
 

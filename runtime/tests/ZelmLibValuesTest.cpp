@@ -1,6 +1,7 @@
 #include "runtime/ZelmLibValues.h"
 #include "platform/db/Query.h"
 #include "runtime/F_DataSetObjects.h"
+#include "tests/support/LocaleGuard.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -16,14 +17,7 @@ using namespace zelm;
 namespace {
 
 // Runs a block under a given program locale and puts the previous one back.
-class LocaleGuard {
-public:
-    explicit LocaleGuard(const QLocale& locale) : previous_(QLocale()) { QLocale::setDefault(locale); }
-    ~LocaleGuard() { QLocale::setDefault(previous_); }
-
-private:
-    QLocale previous_;
-};
+using test::LocaleGuard;
 
 const QLocale russian(QLocale::Russian, QLocale::Russia);       // decimal ","
 const QLocale english(QLocale::English, QLocale::UnitedStates); // decimal "."
