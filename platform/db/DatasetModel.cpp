@@ -321,6 +321,10 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
 }
 
 bool DatasetModel::submit() {
+    // Views submit whenever their current row changes, a new row the user has not filled in yet included;
+    // that row is not written: leaving it unchanged drops it.
+    if (dataset_ && dataset_->state() == DatasetState::Insert && !dataset_->isModified())
+        return true;
     return dataset_ && guarded([&] { return dataset_->post(); });
 }
 

@@ -17,7 +17,8 @@ namespace zelm::db {
 // Display texts: dates dd.MM.yyyy (with hh:mm:ss when there is a time), numbers exactly as the field's
 // asString(), booleans as check boxes. Editing goes through the dataset: setData moves to the row, puts it
 // into edit state and sets the field; the row is posted by submit() (views call it when the editor is done
-// with the row), by moving to another row, or by the caller's dataset.post(); revert() cancels it.
+// with the row), by moving to another row, or by the caller's dataset.post(); revert() cancels it. A new
+// row nothing was typed into is not posted by submit(); moving away drops it.
 // The model resets when the dataset opens, closes or refreshes, and follows its rows as they change.
 class ZELM_PLATFORM_EXPORT DatasetModel : public QAbstractItemModel {
     Q_OBJECT

@@ -23,7 +23,6 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QItemSelectionModel>
-#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTreeView>
 
@@ -44,14 +43,7 @@ bool TForm_Salary::appendCard() {
         return false;
     if (!sheetOpen() && !loadSheet(false, true))
         return false;
-    bool appended = false;
-    {
-        // The grid follows the dataset to the new row, and its view would post the still empty row at
-        // once on that change of the current row.
-        const QSignalBlocker quiet(V_Wed->view()->selectionModel());
-        appended = Q_RLS.append();
-    }
-    if (!appended) {
+    if (!Q_RLS.append()) {
         showDbError(Q_RLS.lastError());
         return false;
     }

@@ -61,6 +61,14 @@ TEST_F(DatasetModelTest, EditsGoThroughTheDataset) {
     EXPECT_EQ(scalar("select amount::text || ' ' || done::text from pay where id = 2").toString(),
               "10.2500 true");
 
+    // A new row left as it was is not written when the view moves on: it is dropped instead.
+    ASSERT_TRUE(ds.append());
+    ASSERT_TRUE(model.submit());
+    EXPECT_EQ(ds.state(), DatasetState::Insert);
+    ASSERT_TRUE(ds.moveTo(0));
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(scalar("select count(*) from pay").toInt(), 3);
+
     // Editing another row posts nothing until asked; revert cancels it.
     ASSERT_TRUE(model.setData(model.index(0, ds.fieldIndex("name")), QStringLiteral("Aýna")));
     model.revert();
