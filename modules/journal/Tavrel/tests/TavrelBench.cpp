@@ -107,10 +107,22 @@ TEST_F(TavrelBench, OpeningAJournalOf100000DocumentsAgainstTheBareSelectOfItsFir
         return q.open() && q.rowCount() == rows ? t.nsecsElapsed() / 1e6 : -1.0;
     };
 
-    std::vector<double> journal, bare, footers;
+    // The same rows held as the journal holds them: typed fields in a dataset.
+    const auto timeBareDataset = [&] {
+        QElapsedTimer t;
+        t.start();
+        db::Dataset rows(&conn);
+        rows.setSql(bareStatement.sql);
+        rows.setParams(bareStatement.params);
+        return rows.open() && rows.recordCount() == page ? t.nsecsElapsed() / 1e6 : -1.0;
+    };
+
+    std::vector<double> journal, bare, bareDataset, footers;
     for (int run = 0; run < 7; ++run) {
         bare.push_back(timeBare(bareStatement, page));
         ASSERT_GE(bare.back(), 0);
+        bareDataset.push_back(timeBareDataset());
+        ASSERT_GE(bareDataset.back(), 0);
         QElapsedTimer t;
         t.start();
         QTest::mouseClick(load, Qt::LeftButton);
@@ -140,13 +152,14 @@ TEST_F(TavrelBench, OpeningAJournalOf100000DocumentsAgainstTheBareSelectOfItsFir
     ASSERT_EQ(view->model()->rowCount(), documents);
     const long allBytes = residentBytes() - before;
 
-    const double j = median(journal), b = median(bare), f = median(footers);
+    const double j = median(journal), b = median(bare), bd = median(bareDataset), f = median(footers);
     std::printf(
         "100,000 documents: the journal shows its first %d rows in %.2f ms, the bare SELECT of them "
-        "takes %.2f ms, ratio %.2f; the footer's sum over the period follows in %.2f ms; the bare "
+        "takes %.2f ms, ratio %.2f (%.2f ms held as a dataset, ratio %.2f); the footer's sum over the period "
+        "follows in %.2f ms; the bare "
         "SELECT of every row of the period takes %.0f ms; reading every row by scrolling takes %.0f ms "
         "and %.1f MB\n",
-        page, j, b, j / b, f, periodMs, allMs, allBytes / 1048576.0);
+        page, j, b, j / b, bd, j / bd, f, periodMs, allMs, allBytes / 1048576.0);
     delW(form);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The ratio is printed, not bound: this program runs in the checked build too, where the timings say
