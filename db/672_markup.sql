@@ -93,7 +93,9 @@ begin
          group by 1
     ), moves as (
         select u.Un_1_ID as stock,
-               sum(case when u.UnitID <> a42 and u.CorID is distinct from r902 then x.d else 0 end) as receipts,
+               -- a re-sort moves goods within the stock: no receipt
+               sum(case when u.UnitID <> a42 and u.CorID is distinct from r902 and u.TypeDoc is distinct from 325
+                        then x.d else 0 end) as receipts,
                sum(case when u.UnitID <> a42 and u.CorID = r902 then x.c - x.d else 0 end) as sales,
                sum(case when u.UnitID = a42 then x.c else 0 end) as markup
           from dbo.UnAct u

@@ -66,28 +66,32 @@ language sql stable as $$
        and (p_goods is null or Un_2_ID = p_goods)
 $$;
 
--- Posts the difference of each sheet row, with the row as the source: a surplus onto the goods cell
--- against p_surplus, a shortage off it against p_shortage.
-create function dbo.inw_post_rows(p_rows uuid[], p_typedoc integer, p_surplus uuid, p_shortage uuid)
+-- Posts the difference of each sheet row of a day, with the row as the source: a surplus onto the goods
+-- cell against p_surplus, a shortage off it against p_shortage. A sheet may hold many rows: they are
+-- written in one statement, each entry naming its row, and then take their rows as the source.
+create function dbo.inw_post_rows(p_rows uuid[], p_date date, p_typedoc integer, p_surplus uuid, p_shortage uuid)
 returns void
 language plpgsql
 set jit = off as $$
 declare
-    vdc uuid := dbo.VDCIDDFT(p_typedoc);
-    r record;
-    g uuid;
+    e dbo.post_entry[];
 begin
-    for r in select * from dbo.DocInw
-              where Rowguid = any (p_rows) and (San_R <> 0 or Pul_R <> 0)
-              order by Un_2, Un_3, Price, Rowguid loop
-        g := dbo.acc_stock_account(r.Un_1_ID, r.Un_2_ID);
-        perform dbo.post_entries(r.Rowguid, vdc, p_typedoc, null, r.DocDate, 0, null, 2::smallint, null,
-            array[case when r.San_R > 0 or r.San_R = 0 and r.Pul_R > 0
-                       then row(r.Rowguid, g, r.Un_1_ID, r.Un_2_ID, r.Un_3_ID, p_surplus, null, null, null,
-                                r.Pul_R, r.San_R, r.Price, null, 0, null, null)::dbo.post_entry
-                       else row(r.Rowguid, p_shortage, null, null, null, g, r.Un_1_ID, r.Un_2_ID, r.Un_3_ID,
-                                -r.Pul_R, -r.San_R, r.Price, null, 0, null, null)::dbo.post_entry end]);
-    end loop;
+    select array_agg(case when r.San_R > 0 or r.San_R = 0 and r.Pul_R > 0
+                          then row(r.Rowguid, r.g, r.Un_1_ID, r.Un_2_ID, r.Un_3_ID, p_surplus, null, null, null,
+                                   r.Pul_R, r.San_R, r.Price, null, 0, null, null)::dbo.post_entry
+                          else row(r.Rowguid, p_shortage, null, null, null, r.g, r.Un_1_ID, r.Un_2_ID, r.Un_3_ID,
+                                   -r.Pul_R, -r.San_R, r.Price, null, 0, null, null)::dbo.post_entry end
+                     order by r.Un_2, r.Un_3, r.Price, r.Rowguid)
+      into e
+      from (select i.*, dbo.acc_stock_account(i.Un_1_ID, i.Un_2_ID) as g
+              from dbo.DocInw i
+             where i.Rowguid = any (p_rows) and (i.San_R <> 0 or i.Pul_R <> 0)) r;
+    if e is null then
+        return;
+    end if;
+    perform dbo.post_entries(null, dbo.VDCIDDFT(p_typedoc), p_typedoc, null, p_date, 0, null, 2::smallint, null, e);
+    update dbo.UnAct set SourceID = RowID
+     where RowID = any (p_rows) and SourceID is null and TypeDoc = p_typedoc and Origin = 2;
 end
 $$;
 
@@ -214,7 +218,7 @@ begin
     end if;
     perform dbo.inw_unpost(p_stock, d, 0);
     if p_action = 1 then
-        perform dbo.inw_post_rows(array(select Rowguid from dbo.inw_sheet(p_stock, d, 0)), 393,
+        perform dbo.inw_post_rows(array(select Rowguid from dbo.inw_sheet(p_stock, d, 0)), d, 393,
                                   dbo.routine_tema('A_91_1'), dbo.routine_tema('A_94'));
     end if;
 end

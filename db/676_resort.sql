@@ -55,7 +55,7 @@ begin
     )
     select array_agg(Rowguid) into rows from ins;
     if rows is not null then
-        perform dbo.inw_post_rows(rows, 325, a94, a94);
+        perform dbo.inw_post_rows(rows, p_date, 325, a94, a94);
     end if;
 end
 $$;
