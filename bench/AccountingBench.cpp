@@ -9,8 +9,9 @@
 //    one.
 // Two companies of the same monthly volume (--per-month, default 10000 postings) are generated, over one
 // year and over five. Every statement returns its rows to the client, so that no side can skip work the
-// other does. Each benchmark runs five times unless --benchmark_repetitions says otherwise and the ratios
-// take the medians. Connects through libpq's environment (bench/run sets it up); the program fails when a
+// other does. Each benchmark runs five times, interleaved at random with the others, unless
+// --benchmark_repetitions or --benchmark_enable_random_interleaving say otherwise; the ratios take the
+// medians. Connects through libpq's environment (bench/run sets it up); the program fails when a
 // ratio is out of bounds.
 
 #include "bench/BenchCompany.h"
@@ -327,14 +328,18 @@ int main(int argc, char** argv) {
             argc -= 2;
             break;
         }
-    // Five repetitions unless asked otherwise: one noisy run must not decide a ratio.
+    // Five repetitions in random order unless asked otherwise: one noisy run must not decide a ratio, and
+    // a load that comes and goes falls on both sides of it.
     std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    bool repetitionsGiven = false;
-    for (int i = 1; i < argc; ++i)
-        repetitionsGiven = repetitionsGiven || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-    if (!repetitionsGiven)
-        args.push_back(repetitions.data());
+    std::string defaults[] = {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"};
+    for (std::string& option : defaults) {
+        const std::string name = option.substr(0, option.find('='));
+        bool given = false;
+        for (int i = 1; i < argc; ++i)
+            given = given || std::strncmp(argv[i], name.c_str(), name.size()) == 0;
+        if (!given)
+            args.push_back(option.data());
+    }
     argc = int(args.size());
     args.push_back(nullptr);
     argv = args.data();
