@@ -116,14 +116,14 @@ language sql as $$
     select coalesce(jsonb_agg(to_jsonb(d)), '[]') from d
 $$;
 
--- The id a taken row of that goods, batch and price had, else a new one.
-create function dbo.inw_row_id(p_taken jsonb, p_goods uuid, p_batch uuid, p_price numeric) returns uuid
-language sql stable as $$
-    select coalesce((select t.Rowguid from jsonb_populate_recordset(null::dbo.DocInw, p_taken) t
-                      where t.Un_2_ID = p_goods and t.Un_3_ID is not distinct from p_batch
-                        and coalesce(t.Price, 0) = p_price
-                      order by t.Rowguid limit 1),
-                    gen_random_uuid())
+-- The ids the taken rows had, one per goods, batch and price.
+create function dbo.inw_taken_ids(p_taken jsonb)
+returns table (goods uuid, batch uuid, price numeric, id uuid)
+language sql immutable as $$
+    select distinct on (t.Un_2_ID, t.Un_3_ID, coalesce(t.Price, 0))
+           t.Un_2_ID, t.Un_3_ID, coalesce(t.Price, 0), t.Rowguid
+      from jsonb_populate_recordset(null::dbo.DocInw, p_taken) t
+     order by t.Un_2_ID, t.Un_3_ID, coalesce(t.Price, 0), t.Rowguid
 $$;
 
 create function dbo.inw_refuse_posted(p_stock uuid, p_date date, p_text text) returns void
@@ -189,9 +189,12 @@ begin
     )
     insert into dbo.DocInw (Rowguid, DocDate, Un_1_ID, Un_2_ID, Un_2, Un_3_ID, Un_3, San_I, Pul_I, San_S, Pul_S, Price,
                             A_Inw)
-    select dbo.inw_row_id(was, j.goods, j.batch, j.price), d, p_stock, j.goods, (select Code from dbo.Object where RowGuid = j.goods), j.batch,
+    select coalesce(k.id, gen_random_uuid()), d, p_stock, j.goods,
+           (select Code from dbo.Object where RowGuid = j.goods), j.batch,
            (select Code from dbo.Aso where Rowguid = j.batch), j.iq, j.iv, j.sq, j.sv, j.price, 0
       from j
+      left join dbo.inw_taken_ids(was) k
+             on k.goods = j.goods and k.batch is not distinct from j.batch and k.price = j.price
      where j.sq <> 0 or j.sv <> 0 or j.iq <> 0 or j.iv <> 0;
 end
 $$;

@@ -46,11 +46,15 @@ begin
     ), ins as (
         insert into dbo.DocInw (Rowguid, DocDate, Un_1_ID, Un_2_ID, Un_2, Un_3_ID, Un_3, San_I, Pul_I, San_S, Pul_S,
                                 Price, A_Inw)
-        select dbo.inw_row_id(was, mv.goods, mv.batch, mv.price), p_date, p_stock, mv.goods, (select Code from dbo.Object where RowGuid = mv.goods), mv.batch,
+        select coalesce(k.id, gen_random_uuid()), p_date, p_stock, mv.goods,
+               (select Code from dbo.Object where RowGuid = mv.goods), mv.batch,
                (select Code from dbo.Aso where Rowguid = mv.batch), mv.qty + mv.dq,
                case when mv.qty + mv.dq = 0 then 0 else mv.amount + round(mv.dq * mv.price, 2) end,
                mv.qty, mv.amount, mv.price, 1
-          from mv where mv.dq <> 0
+          from mv
+          left join dbo.inw_taken_ids(was) k
+                 on k.goods = mv.goods and k.batch is not distinct from mv.batch and k.price = mv.price
+         where mv.dq <> 0
         returning Rowguid
     )
     select array_agg(Rowguid) into rows from ins;
@@ -179,7 +183,8 @@ begin
         cr := array(select c from dbo.hux_cells(p_hux, p_month) c where c.unit = acct and c.net < 0 order by c.ord);
         dr := array(select c from dbo.hux_cells(p_hux, p_month) c where c.unit = acct and c.net > 0 order by c.ord);
         perform dbo.hux_post(p_hux, p_month, 325, acct,
-            dbo.hux_entries(p_hux, cr, dr, least((select -sum(x.net) from unnest(cr) x), (select sum(x.net) from unnest(dr) x)),
+            dbo.hux_entries(p_hux, cr, dr,
+                            least((select -sum(x.net) from unnest(cr) x), (select sum(x.net) from unnest(dr) x)),
                             true));
     end loop;
 end

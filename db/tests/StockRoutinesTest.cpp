@@ -93,8 +93,11 @@ TEST_F(StockRoutinesTest, StocktakingPostsSurplusAndShortageAndUndoesThem) {
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(sheet(0), "X - 30.00: 0.00/0.00 6.00/180.00 -6.00/-180.00");
 
+    const std::string rowX = text("select Rowguid from dbo.DocInw where Un_2_ID = $1", {id("X")});
     goodsDocument("I1", 393, "2024-02-10", "W", "W", {{"X", "X", 5, "150", 30}, {"Y", "Y", 1, "10", 10}});
     ASSERT_TRUE(run("call dbo.Inw_Calc($1, '2024-02-10')", {id("W")}).ok);
+    // A recalculated row keeps its id: its row dialog may hold it.
+    EXPECT_EQ(text("select Rowguid from dbo.DocInw where Un_2_ID = $1", {id("X")}), rowX);
     EXPECT_EQ(sheet(0),
               "X - 30.00: 5.00/150.00 6.00/180.00 -1.00/-30.00; Y - 10.00: 1.00/10.00 0.00/0.00 1.00/10.00");
 
