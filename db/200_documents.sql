@@ -18,17 +18,6 @@ begin
 end
 $$;
 
--- A shift keeps the closing time its own logic wrote into Updated.
-create function dbo.doc_audit_keep_updated() returns trigger
-language plpgsql as $$
-begin
-    if new.Updated is not distinct from old.Updated then
-        new.Updated := now();
-    end if;
-    return new;
-end
-$$;
-
 -- Normalises every month key of the row (the columns are named by the trigger's arguments).
 create function dbo.month_keys() returns trigger
 language plpgsql as $$
@@ -82,8 +71,8 @@ create table dbo.Doc350 (
 create index doc350_docdate on dbo.Doc350 (DocDate, ComputerID, Ord);
 create index doc350_computerid on dbo.Doc350 (ComputerID, DocDate);
 
-create trigger doc350_audit before update on dbo.Doc350
-    for each row execute function dbo.doc_audit_keep_updated();
+-- A shift has no audit trigger: its Updated is the closing time, which only the shift's own logic writes;
+-- recalculating the shift or changing its terminal must not move it.
 
 -- Accounting and cash documents.
 create table dbo.Doc01 (

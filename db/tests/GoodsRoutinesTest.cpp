@@ -297,10 +297,16 @@ TEST_F(GoodsRoutinesTest, ShiftTakesItsHandedInMoneyAndTheOpeningOfTheShiftBefor
             ASSERT_TRUE(setClosed(d.name, true).ok);
         }
     }
+    value("update dbo.Doc350 set Updated = '2024-03-01 20:00:00+00' where Rowguid = $1", {id("T1")});
     for (const char* s : {"T1", "T2", "U1"}) {
         ASSERT_TRUE(run("call dbo.SetDoc350($1)", {id(s)}).ok);
         ASSERT_TRUE(run("call dbo.SetDoc350_Saldo($1)", {id(s)}).ok);
     }
+    // Recalculating a shift leaves its closing time alone.
+    EXPECT_EQ(
+        value("select Updated = timestamptz '2024-03-01 20:00:00+00' from dbo.Doc350 where Rowguid = $1",
+              {id("T1")}),
+        "t");
     const char* rows =
         "select coalesce(K_0::int::text, '-') || '/' || coalesce(K_2::int::text, '-') || '/' || "
         "coalesce(S_0::int::text, '-') from dbo.Doc350 where Rowguid = $1";
