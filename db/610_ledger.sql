@@ -55,6 +55,20 @@ begin
 end
 $$;
 
+-- The goods accounts, whose cells are kept per price: the accounts of themes A_41 and A_45 and of their
+-- lists, as dbo.acc_keyed decides it for one account. A set, for statements that ask it of many accounts
+-- at once within their own plan.
+create function dbo.acc_keyed_ids() returns setof uuid
+language sql stable parallel safe as $$
+    select r.RVL
+      from dbo.Object t join dbo.VarRvl r on r.MasterID = t.RowGuid and r.FieldName = 'ACCOUNT'
+     where t.ClassID = 'ACCOUNTTEMA' and t.Code in ('A_41', 'A_45')
+    union
+    select m.MskID
+      from dbo.Object t join dbo.Object_Msk m on m.MasterID = 'LIST' and m.CodeID = t.RowGuid
+     where t.ClassID = 'ACCOUNTTEMA' and t.Code in ('A_41', 'A_45')
+$$;
+
 -- Refuses posting rows that name no account of the chart, single rows outside opening balances and
 -- off-balance accounts, and pair rows whose partner is missing or is not their mirror. Runs in the
 -- statement triggers of insert and update, on the statement's new rows.
@@ -213,8 +227,9 @@ $$;
 -- Rebuilds the given cells (parallel arrays: account, analytics, cell price, first month to rebuild) from
 -- their month to the horizon: opening from the stored row of the month before, turnovers from UnAct in
 -- the account's currency, closing carried month by month. Rows with nothing at the opening and no
--- turnover are not kept. Cells are matched with Null analytics as the zero id, as the cell indexes are built;
--- each call is planned for its own number of cells.
+-- turnover are not kept. Cells are matched with Null analytics as the zero id, as the cell indexes are built.
+-- A few cells (one document's) keep one plan for the session: planning would cost more than the rebuild.
+-- More cells are planned for their number, which decides between look-ups and joins.
 create function dbo.Saldo_Recalc(p_unit uuid[], p_an1 uuid[], p_an2 uuid[], p_an3 uuid[], p_price numeric[],
                                  p_from date[]) returns void
 language plpgsql
@@ -223,6 +238,10 @@ set plan_cache_mode = force_custom_plan as $$
 declare
     h date;
 begin
+    if coalesce(array_length(p_unit, 1), 0) <= 64 then
+        -- Undone when the routine returns (its own setting of the mode is restored then).
+        perform set_config('plan_cache_mode', 'force_generic_plan', true);
+    end if;
     if exists (select 1 from unnest(p_from) f where f is null or f <> dbo.month_key(f)) then
         raise exception 'Месяц пересчёта остатков должен быть первым числом месяца'
             using errcode = 'ZL023';
@@ -744,7 +763,7 @@ begin
         select ids.id, coalesce(o.Code, dbo.acc_code(ids.id)) as code
           from ids left join dbo.Object o on o.RowGuid = ids.id
     ), goods as materialized (
-        select u.id, dbo.acc_keyed(u.id) as keyed
+        select u.id, u.id in (select k.id from dbo.acc_keyed_ids() k(id)) as keyed
           from (select DrUnit as id from e union select CrUnit from e) u
     ), k as (
         select (select Code from dbo.Object where RowGuid = p_vdc)::text as vdc

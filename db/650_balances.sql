@@ -308,18 +308,9 @@ begin
           from dbo.UnSaldo s
          where s.Date_Up = least(p_month, h)
          group by s.UnitID
-    ), keyed as (
-        -- The goods accounts, whose cells are kept per price (themes A_41 and A_45, their accounts and lists).
-        select r.RVL as id
-          from dbo.Object t join dbo.VarRvl r on r.MasterID = t.RowGuid and r.FieldName = 'ACCOUNT'
-         where t.ClassID = 'ACCOUNTTEMA' and t.Code in ('A_41', 'A_45')
-        union
-        select m.MskID
-          from dbo.Object t join dbo.Object_Msk m on m.MasterID = 'LIST' and m.CodeID = t.RowGuid
-         where t.ClassID = 'ACCOUNTTEMA' and t.Code in ('A_41', 'A_45')
     ), acc as materialized (
         select r.*, (select o.Code from dbo.Object o where o.RowGuid = r.acct) as code, ty.MVL as typ,
-               r.acct in (select id from keyed) as keyed,
+               r.acct in (select k.id from dbo.acc_keyed_ids() k(id)) as keyed,
                case when p_valute = 0 then 1::numeric
                     else dbo.GetRate(coalesce(v.IVL, 0), p_month)::numeric / dbo.GetRate(p_valute, p_month)::numeric
                end as rate
