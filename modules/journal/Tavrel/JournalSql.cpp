@@ -238,7 +238,8 @@ JournalStatement rls01(const LoadContext& cx) {
                 "and u.CorID in (dbo.TemaUnitID('A_50'), dbo.TemaUnitID('A_51'))) pay on true "
                 "where r.Date_Up = %1::date")
                 .arg(month),
-            p.values};
+            p.values,
+            {}}; // a month's pay cards are few: read at once
 }
 
 JournalStatement personMove(const LoadContext& cx) {
@@ -442,7 +443,8 @@ JournalStatement BareDoc01Query(const LoadContext& cx, int rows) {
         QStringLiteral("select * from dbo.Doc01 x where %1 order by x.DocDate, x.DocNum, x.Rowguid limit %2")
             .arg(where)
             .arg(rows),
-        p.values};
+        p.values,
+        {}};
 }
 
 } // namespace zelm::tavrel
