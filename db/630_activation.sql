@@ -319,6 +319,22 @@ begin
              where x.pul <> 0 and x.da is not null);
     end if;
 
+    -- The materials of finished goods leave their goods cells at the document's stock for the order's
+    -- production costs: every goods line (material lines name no batch), at its own price.
+    if t = 316 then
+        out := coalesce(out, '{}') || array(
+            select row(m.Rowguid, dbo.acc_tema_required('A_20'), h.DocID, null, null,
+                       dbo.acc_stock_account(h.AgentID, m.GoodsID), h.AgentID, m.GoodsID, null,
+                       coalesce(m.Pul, 0), coalesce(m.San, 0)::numeric,
+                       coalesce(round(m.Price::numeric, 4),
+                                case when m.San <> 0 then round(m.Pul / m.San::numeric, 4) end, 0),
+                       null, 0, null, null)::dbo.post_entry
+              from dbo.DocGoods m
+             where m.DocID = p_id and coalesce(m.State, 0) = 0 and m.GoodsID is not null
+               and (coalesce(m.Pul, 0) <> 0 or coalesce(m.San, 0) <> 0)
+             order by m.Ord, m.Rowguid);
+    end if;
+
     -- Goods of consignors sold (or returned) are owed to them.
     if t in (330, 331, 332, 334, 311, 313, 335) then
         insert into dbo.UnActHux (HuxID, SourceID, DocDate, GoodsID, SeriesID, Price, San_D_A, Pul_D_A)

@@ -1,6 +1,8 @@
 // Postings, balances and the document life cycle on the small company of LedgerTest.
 #include "LedgerTest.h"
 
+#include <tuple>
+
 namespace zelm::dbtest {
 namespace {
 
@@ -456,6 +458,34 @@ TEST_F(AccountingTest, IssuesTakeThePriceCellsFirstInFirstOut) {
     EXPECT_EQ(
         count("select count(*) from dbo.UnSaldo where Unit = '41' and Price = 30 and Date_Up = '2024-02-01'"),
         1);
+}
+
+TEST_F(AccountingTest, FinishedGoodsTakeTheirMaterialsIntoTheOrdersCosts) {
+    const std::string order = goodsDocument("O", 62, "2024-02-05", "B", "W", {});
+    // 2 finished X at 50 into stock W, made of 3 X at 30 from the same stock; a cost line and a person
+    // line of the materials move no goods.
+    goodsDocument("F", 316, "2024-02-06", "W", "W", {{"X", "X", 2, "100", 50}});
+    value("update dbo.DocHeader set DocID = $2 where Rowguid = $1", {id("F"), order});
+    for (const auto& [state, goods, san, pul] :
+         std::vector<std::tuple<int, std::string, const char*, const char*>>{
+             {0, id("X"), "3", "90"}, {1, id("X"), "1", "15"}, {2, id("B"), "1", "20"}})
+        value("insert into dbo.DocGoods (DocID, GoodsID, Ord, State, Price, San, Pul) "
+              "values ($1, $2, 1, $3, 30, $4, $5)",
+              {id("F"), goods, std::to_string(state), std::string(san), std::string(pul)});
+    ASSERT_TRUE(setClosed("F", true).ok);
+    const Result rows = run("select Unit, Un_1_ID = $2, Cor, Cor_1_ID = $2, Pul_D_A, San_D_A, Price "
+                            "from dbo.UnAct where SourceID = $1 and Side = 1 order by Unit, Pul_D_A",
+                            {id("F"), order});
+    ASSERT_TRUE(rows.ok) << rows.message;
+    ASSERT_EQ(rows.rows.size(), 2u);
+    const std::string a20 =
+        *value("select Code::text from dbo.Object where RowGuid = dbo.TemaUnitID('A_20')");
+    // The material: the order's costs / the stock's goods, 3 at 30. The product: goods / the order's costs.
+    EXPECT_EQ(rows.rows[0], (std::vector<Value>{a20, "t", "41", "f", "90.0000", "0.0000000", "30.0000"}));
+    EXPECT_EQ(rows.rows[1], (std::vector<Value>{"41", "f", a20, "t", "100.0000", "2.0000000", "50.0000"}));
+    EXPECT_EQ(
+        value("select San_D_E from dbo.UnSaldo where Unit = '41' and Price = 30 and Date_Up = '2024-02-01'"),
+        "3.0000000");
 }
 
 TEST_F(AccountingTest, LaterAndEarlierMonthsKeepTheBalancesExact) {
