@@ -27,6 +27,8 @@ bool isNumber(FieldType t) {
 
 TmGrid::TmGrid(QWidget* parent) : QWidget(parent) {
     model_ = new GridModel(this);
+    // Columns, the dataset and its rows all reach the grid's model as a reset: the server's footers with it.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { serverFootersValid_ = false; });
     view_ = new GridView(this);
     view_->setModel(model_);
     view_->setUniformRowHeights(true);
@@ -86,15 +88,13 @@ void TmGrid::setDataset(db::Dataset* dataset) {
         disconnect(dataset_, nullptr, this, nullptr);
     dataset_ = dataset;
     source_ = dataset ? new db::DatasetModel(dataset, this) : nullptr;
-    serverFootersValid_ = false;
     if (dataset) {
         connect(dataset, &db::Dataset::currentRowChanged, this, [this](int row) {
             followDataset(row);
             emit currentRowChanged(row);
         });
-        // Rows read on do not change the totals; anything else may.
+        // Rows read on do not change the totals; a row added, removed or changed here may.
         const auto stale = [this] { serverFootersValid_ = false; };
-        connect(dataset, &db::Dataset::resetDone, this, stale);
         connect(dataset, &db::Dataset::rowInserted, this, stale);
         connect(dataset, &db::Dataset::rowRemoved, this, stale);
         connect(dataset, &db::Dataset::rowsChanged, this, stale);
@@ -122,7 +122,6 @@ TmGridColumn* TmGrid::addColumn(const QString& fieldName, const QString& caption
     col->width_ = std::max(width, 0);
     columns_.push_back(col);
     order_.push_back(col);
-    serverFootersValid_ = false;
     model_->rebuild();
     return col;
 }
@@ -133,7 +132,6 @@ void TmGrid::removeColumn(TmGridColumn* column) {
         return;
     columns_.erase(at);
     order_.erase(std::find(order_.begin(), order_.end(), column));
-    serverFootersValid_ = false;
     model_->rebuild();
     delete column;
 }
@@ -142,7 +140,6 @@ void TmGrid::clearColumns() {
     const std::vector<TmGridColumn*> old = columns_;
     columns_.clear();
     order_.clear();
-    serverFootersValid_ = false;
     model_->rebuild();
     qDeleteAll(old);
 }

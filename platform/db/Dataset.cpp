@@ -48,15 +48,8 @@ struct Column {
         }
     }
 
-    void resize(size_t n) {
-        nulls.assign(n, 1);
-        forData([n](auto& v) {
-            v.clear();
-            v.resize(n);
-        });
-    }
     // Keeps the first n rows, or adds Null rows up to n.
-    void truncateOrGrow(size_t n) {
+    void resize(size_t n) {
         nulls.resize(n, 1);
         forData([n](auto& v) { v.resize(n); });
     }
@@ -345,8 +338,6 @@ struct Dataset::Impl {
             for (int col = 0; col < nc; ++col) {
                 if (PQgetisnull(r, i, col))
                     continue;
-                if (PQgetisnull(r, i, col))
-                    continue;
                 Column& c = columns[size_t(col)];
                 const char* v = PQgetvalue(r, i, col);
                 const int len = PQgetlength(r, i, col);
@@ -403,14 +394,18 @@ struct Dataset::Impl {
         return detail::exec(*connection, statement, values, lastError);
     }
 
-    detail::ResultPtr runSelect() {
-        detail::ResultPtr r = run(sql.toUtf8(), paramValues());
+    // A statement that must return rows.
+    detail::ResultPtr select(const QByteArray& statement,
+                             const std::vector<std::optional<QByteArray>>& values) {
+        detail::ResultPtr r = run(statement, values);
         if (r && PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
             fail("", QStringLiteral("Запрос не вернул строк"));
             return nullptr;
         }
         return r;
     }
+
+    detail::ResultPtr runSelect() { return select(sql.toUtf8(), paramValues()); }
 
     bool paged() const { return pageSize > 0 && !sql.trimmed().isEmpty(); }
 
@@ -457,12 +452,7 @@ struct Dataset::Impl {
             } else {
                 statement = detail::pageStatement(sql.toUtf8(), quotedKeys(), nullptr, 0, limit);
             }
-            detail::ResultPtr r = run(statement, values);
-            if (r && PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
-                fail("", QStringLiteral("Запрос не вернул строк"));
-                return nullptr;
-            }
-            return r;
+            return select(statement, values);
         } catch (const DbException& e) {
             fail(e.error());
             return nullptr;
@@ -521,10 +511,10 @@ struct Dataset::Impl {
         // Read beside the rows first: views learn of the new rows only once they are all there.
         const int first = rows;
         for (Column& c : columns)
-            c.truncateOrGrow(size_t(first + n + nTail));
+            c.resize(size_t(first + n + nTail));
         if (!readRows(r.get(), n, first) || (tail && !readRows(tail.get(), nTail, first + n))) {
             for (Column& c : columns)
-                c.truncateOrGrow(size_t(first));
+                c.resize(size_t(first));
             fetchFailed = true;
             return false;
         }
@@ -1026,8 +1016,9 @@ std::vector<Variant> Dataset::totals(const std::vector<std::pair<int, bool>>& fi
         }
         if (wanted.empty())
             return out;
-        detail::ResultPtr r = d_->run(detail::totalsStatement(d_->sql.toUtf8(), wanted), d_->paramValues());
-        if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1)
+        detail::ResultPtr r =
+            d_->select(detail::totalsStatement(d_->sql.toUtf8(), wanted), d_->paramValues());
+        if (!r || PQntuples(r.get()) != 1)
             return out;
         for (size_t k = 0; k < place.size(); ++k) {
             const FieldType type = detail::fieldTypeFromOid(PQftype(r.get(), int(k)));
