@@ -125,6 +125,8 @@ declare
     issue_types constant integer[] := array[317, 318, 323, 324, 330, 331, 332, 333, 334];
     v_batches boolean := dbo.acc_setting('ISSERIES');
     a41 uuid := dbo.acc_tema('A_41');
+    v_retail uuid[];
+    a42 uuid;
 begin
     select * into h from dbo.DocHeader where Rowguid = p_id;
     t := h.TypeDoc;
@@ -171,6 +173,27 @@ begin
     agent := coalesce(h.AgentID, case when t in (330, 331, 332, 334) then
                                         (select RowGuid from dbo.Object where ClassID = 'CONTRAGENT' and Code = '0') end);
 
+    -- Retail stocks (goods at sale value, markup on A_42) among the document's stocks, looked up once each.
+    if t not in (316, 325, 326) then
+        v_retail := array(
+            select x.stock
+              from (select distinct unnest(
+                               case when t in (311, 331, 332)
+                                        then array(select a.Cor_1_ID from dbo.DocAction a where a.MasterID = p_id)
+                                    when t in (317, 324) then array[h.AgentID, h.ContragentID]
+                                    when t in (310, 313, 330, 333, 334, 335, 931) then array[h.ContragentID]
+                                    else array[h.AgentID] end) as stock) x
+             where dbo.GetIvl(x.stock, 'TYPESTOCK') = 3);
+        if cardinality(v_retail) = 0 then
+            v_retail := null;
+        else
+            a42 := dbo.acc_tema_required('A_42');
+            if t in (317, 324) then
+                a94 := dbo.acc_tema_required('A_94');
+            end if;
+        end if;
+    end if;
+
     -- A receipt without a batch gets one when batches are kept (a commission receipt always: its batch
     -- names the consignor). Deactivation keeps it, so re-activation reuses it.
     if t in (310, 931) and (v_batches or t = 931) then
@@ -199,7 +222,8 @@ begin
                case when t in (310, 313, 330, 333, 334, 335, 931) then h.ContragentID
                     when t in (311, 331, 332) then a.Cor_1_ID
                     else h.AgentID end as stock,
-               a.CorID as row_acct
+               a.CorID as row_acct,
+               case when a.Price_2 > 0 then round(a.Price_2::numeric, 4) end as sale_price
           from dbo.DocAction a
           left join dbo.Aso b on b.Rowguid = a.Cor_3_ID
          where a.MasterID = p_id
@@ -207,7 +231,9 @@ begin
         -- The goods cell of each row at its stock: the row's account, else the goods', its group's, the
         -- stock's, else the goods theme's (the receiving stock of a transfer is apart).
         select r.*, coalesce(r.row_acct, ga.RVL, gg.RVL, sa.RVL, a41) as acct,
-               case when t in (317, 324) then h.ContragentID end as stock_to
+               case when t in (317, 324) then h.ContragentID end as stock_to,
+               coalesce(r.stock = any (v_retail), false) as retail,
+               coalesce(t in (317, 324) and h.ContragentID = any (v_retail), false) as retail_to
           from r
           left join dbo.VarRvl ga on ga.MasterID = r.goods and ga.FieldName = 'ACCOUNT'
           left join dbo.VarRvl gr on gr.MasterID = r.goods and gr.FieldName = 'GROUP'
@@ -221,13 +247,20 @@ begin
             (select array_agg(stock) from iss), (select array_agg(goods) from iss), (select array_agg(q) from iss))
          where t = any (issue_types)
     ), cost as (
-        -- What leaves the goods cells: per batch at its cost, else per FIFO cell.
-        select g.*, coalesce(g.batch_price, 0) as cp, g.q as cq from g where t = any (issue_types) and g.batch is not null
+        -- What leaves the goods cells: per batch at its cost (in a retail stock at its cell's sale price),
+        -- else per FIFO cell.
+        select g.*, coalesce(case when g.retail then dbo.retail_batch_price(g.acct, g.stock, g.goods, g.batch,
+                                                                            h.DocDate) end,
+                             g.batch_price, 0) as cp, g.q as cq
+          from g where t = any (issue_types) and g.batch is not null
         union all
         select g.*, f.cell_price, f.qty from g join fifo f on f.row_id = g.row_id
     ), ret as (
-        -- Returned goods come back at the batch cost, else at the stock's latest price of the goods.
-        select g.*, coalesce(g.batch_price,
+        -- Returned goods come back at the batch cost (in a retail stock at its cell's sale price), else at the
+        -- stock's latest price of the goods.
+        select g.*, coalesce(case when g.retail and g.batch is not null
+                                  then dbo.retail_batch_price(g.acct, g.stock, g.goods, g.batch, h.DocDate) end,
+                             g.batch_price,
                     (select s.Price from dbo.UnSaldo s
                       where s.UnitID = g.acct and s.Un_1_ID = g.stock and s.Un_2_ID = g.goods and s.Un_3_ID is null
                         and s.Date_Up <= date_trunc('month', h.DocDate)::date
@@ -235,6 +268,33 @@ begin
                     g.row_price) as cp
           from g
          where t in (311, 313, 335)
+    ), sh as (
+        -- The markup share of a retail stock's goods at the document's date.
+        select b.stock, case when b.goods > 0 then b.markup / b.goods else 0 end as share
+          from dbo.retail_markup_base(v_retail, date_trunc('month', h.DocDate)::date, h.DocDate, p_id) b
+         where v_retail is not null
+    ), tr as (
+        -- A transfer out of or into a retail stock: the sender's cells leave at their value less the markup
+        -- share (a batch going to an ordinary stock: at its cost); a retail receiver keeps the row's sale
+        -- price, else the sender's price.
+        select c.*, v.v, m.m_send,
+               case when c.retail_to then coalesce(c.sale_price, c.cp)
+                    when not c.retail then c.cp
+                    when c.batch is not null then coalesce(c.batch_price, c.cp)
+                    when c.cq <> 0 then round((v.v - m.m_send) / c.cq, 4)
+                    else c.cp end as cp_in
+          from cost c
+          left join sh on sh.stock = c.stock
+         cross join lateral (select round(c.cq * c.cp, 2) as v) v
+         cross join lateral (select case when not c.retail then 0
+                                         when not c.retail_to and c.batch is not null
+                                             then v.v - round(c.cq * coalesce(c.batch_price, c.cp), 2)
+                                         else round(v.v * coalesce(sh.share, 0), 2) end as m_send) m
+         where t in (317, 324)
+    ), trx as (
+        select tr.*, tr.cp_in = tr.cp and (tr.retail_to or not tr.retail) as same,
+               dbo.acc_stock_account(tr.stock_to, tr.goods) as acct_to
+          from tr
     ), rel as (
         select coalesce((select w.DocID from dbo.Wendrix w where w.MasterID = p_id and w.DocID is not null
                           order by w.DocDate, w.RowGuid limit 1), p_id) as sale
@@ -242,13 +302,21 @@ begin
         -- receipts
         select g.row_id, g.acct as da, g.stock as d1, g.goods as d2, g.batch as d3,
                k60 as ca, agent as c1, p_id as c2, null::uuid as c3, g.s as pul, g.q as san,
-               coalesce(g.batch_price, g.row_price) as price, null::uuid as qiv, g.ord
+               case when g.retail and g.sale_price is not null then g.sale_price
+                    else coalesce(g.batch_price, g.row_price) end as price, null::uuid as qiv, g.ord
           from g where t in (310, 931)
         union all
         select g.row_id, g.acct, g.stock, g.goods, g.batch,
                coalesce(dbo.acc_reason(g.reason, 'CRT'), dbo.acc_tema_required('A_91_1')), null, null, null,
-               g.s, case when t = 326 then 0 else g.q end, coalesce(g.batch_price, g.row_price), null, g.ord
+               g.s, case when t = 326 then 0 else g.q end,
+               case when t = 312 and g.retail and g.sale_price is not null then g.sale_price
+                    else coalesce(g.batch_price, g.row_price) end, null, g.ord
           from g where t in (312, 326)
+        -- a retail stock's receipt is at sale value: the markup on top of the cost
+        union all
+        select g.row_id, g.acct, g.stock, g.goods, g.batch, a42, g.stock, null, null,
+               round(g.q * g.sale_price, 2) - g.s, 0, g.sale_price, null, g.ord
+          from g where t in (310, 312, 931) and g.retail and g.sale_price is not null
         union all
         select g.row_id, g.acct, g.stock, g.goods, g.batch,
                coalesce(dbo.acc_reason(g.reason, 'CRT'), dbo.acc_tema_required('A_20')),
@@ -292,14 +360,41 @@ begin
           from cost c where t = 333
         -- transfers between stocks keep the batch and price
         union all
-        select c.row_id, dbo.acc_stock_account(c.stock_to, c.goods), c.stock_to, c.goods, c.batch,
-               c.acct, c.stock, c.goods, c.batch, round(c.cq * c.cp, 2), c.cq, c.cp, null, c.ord
-          from cost c where t in (317, 324)
+        select c.row_id, c.acct_to, c.stock_to, c.goods, c.batch,
+               c.acct, c.stock, c.goods, c.batch, c.v, c.cq, c.cp, null, c.ord
+          from trx c where c.same
+        union all
+        select c.row_id, a42, c.stock, null, null, a42, c.stock_to, null, null, c.m_send, 0, null, null, c.ord
+          from trx c where c.same and c.retail and c.retail_to
+        -- between prices (a retail stock on one side) through the clearing account
+        union all
+        select c.row_id, a94, null, null, null, c.acct, c.stock, c.goods, c.batch, c.v, c.cq, c.cp, null, c.ord
+          from trx c where not c.same
+        union all
+        select c.row_id, a42, c.stock, null, null, a94, null, null, null, c.m_send, 0, null, null, c.ord
+          from trx c where not c.same and c.retail
+        union all
+        select c.row_id, c.acct_to, c.stock_to, c.goods, c.batch, a94, null, null, null, c.v - c.m_send, c.cq, c.cp_in,
+               null, c.ord
+          from trx c where not c.same
+        union all
+        select c.row_id, c.acct_to, c.stock_to, c.goods, c.batch, a42, c.stock_to, null, null,
+               round(c.cq * c.cp_in, 2) - (c.v - c.m_send), 0, c.cp_in, null, c.ord
+          from trx c where not c.same and c.retail_to
         -- issues and write-offs
         union all
         select c.row_id, coalesce(dbo.acc_reason(c.reason, 'DBT'), dbo.acc_tema_required('A_44')), null, null, null,
                c.acct, c.stock, c.goods, c.batch, round(c.cq * c.cp, 2), c.cq, c.cp, null, c.ord
           from cost c where t in (318, 323)
+        -- the markup share of what left a retail stock goes back from A_42 to the debit account
+        union all
+        select c.row_id, a42, c.stock, null, null,
+               case when t = 333 then k60
+                    else coalesce(dbo.acc_reason(c.reason, 'DBT'), dbo.acc_tema_required('A_44')) end,
+               case when t = 333 then agent end, case when t = 333 then p_id end, null,
+               round(round(c.cq * c.cp, 2) * sh.share, 2), 0, null, null, c.ord
+          from cost c join sh on sh.stock = c.stock
+         where t in (318, 323, 333) and c.retail
     )
     select array_agg(row(e.row_id, e.da, e.d1, e.d2, e.d3, e.ca, e.c1, e.c2, e.c3, e.pul, e.san, e.price, e.qiv,
                          0, null, null)::dbo.post_entry order by e.ord, e.row_id)
