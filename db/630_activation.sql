@@ -174,23 +174,20 @@ begin
                                         (select RowGuid from dbo.Object where ClassID = 'CONTRAGENT' and Code = '0') end);
 
     -- Retail stocks (goods at sale value, markup on A_42) among the document's stocks, looked up once each.
-    if t not in (316, 325, 326) then
-        v_retail := array(
-            select x.stock
-              from (select distinct unnest(
-                               case when t in (311, 331, 332)
-                                        then array(select a.Cor_1_ID from dbo.DocAction a where a.MasterID = p_id)
-                                    when t in (317, 324) then array[h.AgentID, h.ContragentID]
-                                    when t in (310, 313, 330, 333, 334, 335, 931) then array[h.ContragentID]
-                                    else array[h.AgentID] end) as stock) x
-             where dbo.GetIvl(x.stock, 'TYPESTOCK') = 3);
-        if cardinality(v_retail) = 0 then
-            v_retail := null;
-        else
-            a42 := dbo.acc_tema_required('A_42');
-            if t in (317, 324) then
-                a94 := dbo.acc_tema_required('A_94');
-            end if;
+    if t in (311, 331, 332) then
+        select array_agg(v.MasterID) into v_retail from dbo.VarIvl v
+         where v.MasterID in (select a.Cor_1_ID from dbo.DocAction a where a.MasterID = p_id)
+           and v.FieldName = 'TYPESTOCK' and v.IVL = 3;
+    elsif t not in (316, 325, 326) then
+        select array_agg(v.MasterID) into v_retail from dbo.VarIvl v
+         where v.MasterID in (case when t in (310, 313, 330, 333, 334, 335, 931) then h.ContragentID else h.AgentID end,
+                              case when t in (317, 324) then h.ContragentID end)
+           and v.FieldName = 'TYPESTOCK' and v.IVL = 3;
+    end if;
+    if v_retail is not null then
+        a42 := dbo.acc_tema_required('A_42');
+        if t in (317, 324) then
+            a94 := dbo.acc_tema_required('A_94');
         end if;
     end if;
 
