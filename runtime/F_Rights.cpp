@@ -24,20 +24,31 @@ int actionPlace(const QString& action) {
 } // namespace
 
 Variant GetLoginID(db::Query& Q_Var) {
-    const Variant login = openValue(Q_Var, QStringLiteral("select session_user::text"));
-    return GetObjectID(Q_Var, Variant("USERS"), login);
+    return openValue(Q_Var, QStringLiteral("select dbo.ObjectID('USERS', session_user::text)"));
+}
+
+UserRights ReadUserRights(db::Query& Q_Var, const Variant& RightName) {
+    if (RightName.isBlank())
+        return {};
+    Q_Var.close();
+    Q_Var.setSql(QStringLiteral("select u.id is not null, dbo.GetMvl(u.id, $1::text) "
+                                "from (select dbo.ObjectID('USERS', session_user::text) as id) u"));
+    Q_Var.setParams({Variant(fds::textOf(RightName))});
+    if (!Q_Var.open())
+        fds::raise(Q_Var.lastError());
+    // Without a user object there is nobody whose rights could be read: refused, not allowed.
+    UserRights rights(Q_Var.value(0).toBool(), Q_Var.value(1).toString());
+    Q_Var.close();
+    return rights;
+}
+
+bool UserRights::may(const QString& Action) const {
+    const int place = actionPlace(Action);
+    return known_ && place >= 0 && (place >= text_.size() || text_.at(place) != u'1');
 }
 
 bool CheckUserRight(db::Query& Q_Var, const Variant& RightName, const QString& Action) {
-    const int place = actionPlace(Action);
-    if (place < 0 || RightName.isBlank())
-        return false;
-    // Without a user object there is nobody whose rights could be read: refused, not allowed.
-    const Variant user = GetLoginID(Q_Var);
-    if (user.isBlank())
-        return false;
-    const QString rights = ReadMvl(Q_Var, user, RightName);
-    return place >= rights.size() || rights.at(place) != u'1';
+    return actionPlace(Action) >= 0 && ReadUserRights(Q_Var, RightName).may(Action);
 }
 
 bool IsRoleMember(db::Query& Q_Var, const QString& RoleName, const QString& UserName) {

@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 
 #include <QString>
+#include <utility>
 
 namespace zelm {
 
@@ -20,6 +21,21 @@ Variant GetLoginID(db::Query& Q_Var);
 // an action with "1" at its place, and a shorter or missing text allows it. An unknown action, an empty
 // kind and a login without a user object are refused.
 bool CheckUserRight(db::Query& Q_Var, const Variant& RightName, const QString& Action);
+
+// The current user's rights on a kind, read in one statement, for callers that ask about several actions.
+class UserRights {
+public:
+    UserRights() = default; // refuses everything
+    // known: a kind was named and the login has a user object; text: the user's rights text on it.
+    UserRights(bool known, QString text) : known_(known), text_(std::move(text)) {}
+    // By the rules of CheckUserRight.
+    bool may(const QString& Action) const;
+
+private:
+    bool known_ = false;
+    QString text_;
+};
+UserRights ReadUserRights(db::Query& Q_Var, const Variant& RightName);
 
 // Whether the role named UserName is a member of the group role RoleName; false when either is missing.
 bool IsRoleMember(db::Query& Q_Var, const QString& RoleName, const QString& UserName);

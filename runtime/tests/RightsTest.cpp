@@ -55,6 +55,8 @@ TEST_F(RightsTest, RightsTextForbidsByPlace) {
         WriteMvl(Q_Var, user, kind, c.rights ? Variant(c.rights) : Variant::null());
         EXPECT_EQ(CheckUserRight(Q_Var, kind, c.action), c.allowed)
             << (c.rights ? c.rights : "no row") << " " << c.action;
+        EXPECT_EQ(ReadUserRights(Q_Var, kind).may(c.action), c.allowed)
+            << (c.rights ? c.rights : "no row") << " " << c.action << ", read once";
     }
 }
 
@@ -64,6 +66,8 @@ TEST_F(RightsTest, NoKindOrNoUserObjectIsRefused) {
     EXPECT_FALSE(CheckUserRight(dead, kind, "PRINT"));
     exec("update dbo.Object set Code = 'somebody else' where RowGuid = $1::uuid", {Variant(user)});
     EXPECT_FALSE(CheckUserRight(Q_Var, kind, "CREATE"));
+    EXPECT_FALSE(ReadUserRights(Q_Var, kind).may("DELETE"));
+    EXPECT_FALSE(ReadUserRights(dead, Variant::null()).may("CREATE"));
 }
 
 TEST_F(RightsTest, GroupRoleMembership) {

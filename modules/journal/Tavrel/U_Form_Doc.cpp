@@ -1,5 +1,6 @@
 #include "U_Form_Doc.h"
 
+#include "LoadFacts.h"
 #include "RowMark.h"
 
 #include "controls/ColorScheme.h"
@@ -438,8 +439,10 @@ void TForm_Doc::Btn_LoadClick() {
         return;
     }
     try {
-        const bool multiCurrency = !(Srm && ReadLvl(q, Srm->VarID, Variant("VALUTESINGLE")));
-        const bool own = hasRole(QStringLiteral("1002"));
+        const LoadFacts facts =
+            ReadLoadFacts(q, Srm ? Srm->VarID : Variant::null(), CurrentUserID, node->text(0), node->text(1));
+        const bool multiCurrency = !facts.valuteSingle;
+        const bool own = facts.ownDocuments;
         const QDate wd = workingDate(Srm);
         LoadContext cx;
         cx.d1 = Date_1->date();
@@ -460,7 +463,7 @@ void TForm_Doc::Btn_LoadClick() {
         Btn_Print->setEnabled(false);
         CurrentKindID = node->text(0);
         CurrentTypeDoc = node->text(1);
-        CurrentTypeDocID = GetObjectID(q, Variant("TYPEDOC"), Variant(CurrentTypeDoc));
+        CurrentTypeDocID = facts.typeDocId;
         if (CurrentTypeDocID.isNull() || CurrentTypeDocID.isEmpty())
             return;
         cx.kindId = CurrentKindID;
@@ -476,12 +479,11 @@ void TForm_Doc::Btn_LoadClick() {
             restoreLayout();
             return;
         }
-        Btn_NewAction->setEnabled(cx.type != 350 &&
-                                  CheckUserRight(q, Variant(CurrentKindID), QStringLiteral("CREATE")));
-        Btn_Del->setEnabled(CheckUserRight(q, Variant(CurrentKindID), QStringLiteral("DELETE")));
+        Btn_NewAction->setEnabled(cx.type != 350 && facts.rights.may(QStringLiteral("CREATE")));
+        Btn_Del->setEnabled(facts.rights.may(QStringLiteral("DELETE")));
         const int t = cx.type;
         setPeriodEnabled(!PeriodLocked && !(t >= 70 && t <= 79 && t != 76));
-        columns.torgAgent = ReadLvl(q, Variant(CurrentKindID), Variant("TORGAGENT"));
+        columns.torgAgent = facts.torgAgent;
         const QList<JournalColumn> typeColumns = TypeColumns(t, columns);
         const JournalStatement statement = JournalQuery(table, cx);
         if (typeColumns.isEmpty() || !statement.isValid()) {
@@ -501,7 +503,7 @@ void TForm_Doc::Btn_LoadClick() {
         if (openJournal(run))
             marks_->enabled = table == JournalTable::Doc01 || table == JournalTable::DocHeader;
         const QString reportDir = GetReportDir(q);
-        const QString typeDoc = ReadMvl(q, Variant(CurrentKindID), Variant("TYPEDOC"));
+        const QString& typeDoc = facts.typeDocText;
         Btn_Print->setEnabled(!typeDoc.isEmpty() && QFileInfo::exists(reportDir + QStringLiteral("/DocReg_") +
                                                                       typeDoc + QStringLiteral(".fr3")));
         restoreLayout();

@@ -1,11 +1,13 @@
 // The journal of a kind with 100,000 documents in the period: opening it (rights, columns, the statement's
-// first page with titles and marks, the grid) against the bare SELECT of the same first rows; the footer's
-// sum over the whole period; and what scrolling through every row costs. Prints the figures.
+// first page with titles and marks, the grid) against the bare SELECT of the rows it shows first, with their
+// titles, and against the bare table rows without them; the footer's sum over the whole period; and what
+// scrolling through every row costs. Prints the figures.
 #include "TavrelFixture.h"
 
 #include "../JournalSql.h"
 #include "../U_Form_Doc.h"
 #include "controls/mGrid.h"
+#include "platform/db/DatasetPaging.h"
 
 #include <QDateEdit>
 #include <QElapsedTimer>
@@ -95,7 +97,17 @@ TEST_F(TavrelBench, OpeningAJournalOf100000DocumentsAgainstTheBareSelectOfItsFir
     cx.kindId = kind;
     cx.d1 = QDate(2025, 6, 1);
     cx.d2 = QDate(2025, 6, 30);
+    cx.type = 10;
     const tavrel::JournalStatement bareStatement = tavrel::BareDoc01Query(cx, page);
+    // The rows the journal shows first: its own statement's first page, as the dataset asks for it.
+    const tavrel::JournalStatement journalStatement = tavrel::JournalQuery(tavrel::JournalTable::Doc01, cx);
+    std::vector<QByteArray> keys;
+    for (const QString& k : journalStatement.orderKeys)
+        keys.push_back('"' + k.toLower().toUtf8() + '"');
+    const tavrel::JournalStatement shownStatement{
+        QString::fromUtf8(db::detail::pageStatement(journalStatement.sql.toUtf8(), keys, nullptr, 0, page)),
+        journalStatement.params,
+        {}};
     auto* load = form->findChild<QToolButton*>(QStringLiteral("Btn_Load"));
 
     // A bare statement read to its last row, in milliseconds; -1 when it fails or returns other rows.
@@ -117,8 +129,10 @@ TEST_F(TavrelBench, OpeningAJournalOf100000DocumentsAgainstTheBareSelectOfItsFir
         return rows.open() && rows.recordCount() == page ? t.nsecsElapsed() / 1e6 : -1.0;
     };
 
-    std::vector<double> journal, bare, bareDataset, footers;
+    std::vector<double> journal, shown, bare, bareDataset, footers;
     for (int run = 0; run < 7; ++run) {
+        shown.push_back(timeBare(shownStatement, page));
+        ASSERT_GE(shown.back(), 0);
         bare.push_back(timeBare(bareStatement, page));
         ASSERT_GE(bare.back(), 0);
         bareDataset.push_back(timeBareDataset());
@@ -152,14 +166,16 @@ TEST_F(TavrelBench, OpeningAJournalOf100000DocumentsAgainstTheBareSelectOfItsFir
     ASSERT_EQ(view->model()->rowCount(), documents);
     const long allBytes = residentBytes() - before;
 
-    const double j = median(journal), b = median(bare), bd = median(bareDataset), f = median(footers);
+    const double j = median(journal), s = median(shown), b = median(bare), bd = median(bareDataset),
+                 f = median(footers);
     std::printf(
-        "100,000 documents: the journal shows its first %d rows in %.2f ms, the bare SELECT of them "
-        "takes %.2f ms, ratio %.2f (%.2f ms held as a dataset, ratio %.2f); the footer's sum over the period "
+        "100,000 documents: the journal shows its first %d rows in %.2f ms; the bare SELECT of those rows "
+        "with their titles takes %.2f ms, ratio %.2f; the bare SELECT of the table rows without titles takes "
+        "%.2f ms, ratio %.2f (%.2f ms held as a dataset, ratio %.2f); the footer's sum over the period "
         "follows in %.2f ms; the bare "
         "SELECT of every row of the period takes %.0f ms; reading every row by scrolling takes %.0f ms "
         "and %.1f MB\n",
-        page, j, b, j / b, bd, j / bd, f, periodMs, allMs, allBytes / 1048576.0);
+        page, j, s, j / s, b, j / b, bd, j / bd, f, periodMs, allMs, allBytes / 1048576.0);
     delW(form);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The ratio is printed, not bound: this program runs in the checked build too, where the timings say

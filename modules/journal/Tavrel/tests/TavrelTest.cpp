@@ -355,3 +355,46 @@ TEST_F(TavrelForm, ALongPeriodOpensOnItsFirstRowsAndReadsOnAsTheUserScrolls) {
                     {Variant(kind)})
                   .toString());
 }
+
+TEST_F(TavrelForm, LoadFollowsTheUsersRightsRolesAndTheSettings) {
+    const QString kind = kindOf(330);
+    const QString user = value(QStringLiteral("select dbo.ObjectID('USERS', session_user::text)")).toString();
+    exec(QStringLiteral(
+             "update dbo.DocHeader set UserName = 'someone else' where Rowguid = (select Rowguid from "
+             "dbo.DocHeader where VDCID = $1::uuid and DocDate >= '2024-01-01' and DocDate < "
+             "'2024-02-01' order by DocNum limit 1)"),
+         {Variant(kind)});
+    const auto listed = [&](const char* condition) {
+        return count(
+            QStringLiteral("select count(*) from dbo.DocHeader where VDCID = $1::uuid and DocDate >= "
+                           "'2024-01-01' and DocDate < '2024-02-01'") +
+                QLatin1String(condition),
+            {Variant(kind)});
+    };
+    auto* create = form->findChild<QToolButton*>(QStringLiteral("Btn_NewAction"));
+    auto* remove = form->findChild<QToolButton*>(QStringLiteral("Btn_Del"));
+    focus(330);
+    setPeriod(QDate(2024, 1, 1), QDate(2024, 1, 31));
+    load();
+    EXPECT_TRUE(create->isEnabled());
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_TRUE(grid()->columnByField(QStringLiteral("Valute")));
+    EXPECT_FALSE(grid()->columnByField(QStringLiteral("Title_MOL")));
+    EXPECT_EQ(view->model()->rowCount(), listed(""));
+
+    // Creating and deleting forbidden on the kind, one currency, trade agents shown, own documents only.
+    setAttribute("VarMvl", user, kind.toUtf8().constData(), Variant("10001"));
+    setAttribute("VarLvl", value(QStringLiteral("select dbo.VarID()")).toString(), "VALUTESINGLE", {});
+    setAttribute("VarLvl", kind, "TORGAGENT", {});
+    exec(QStringLiteral(
+             "insert into dbo.Object_Msk (MasterID, CodeID, CodeMsk) values ('ROLESUSER', $1::uuid, "
+             "'1002')"),
+         {Variant(user)});
+    load();
+    EXPECT_FALSE(create->isEnabled());
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_FALSE(grid()->columnByField(QStringLiteral("Valute")));
+    EXPECT_TRUE(grid()->columnByField(QStringLiteral("Title_MOL")));
+    EXPECT_EQ(view->model()->rowCount(), listed(" and UserName = session_user"));
+    EXPECT_GT(listed(""), listed(" and UserName = session_user"));
+}
