@@ -30,16 +30,14 @@ Variant GetLoginID(db::Query& Q_Var) {
 UserRights ReadUserRights(db::Query& Q_Var, const Variant& RightName) {
     if (RightName.isBlank())
         return {};
-    Q_Var.close();
-    Q_Var.setSql(QStringLiteral("select u.id is not null, dbo.GetMvl(u.id, $1::text) "
-                                "from (select dbo.ObjectID('USERS', session_user::text) as id) u"));
-    Q_Var.setParams({Variant(fds::textOf(RightName))});
-    if (!Q_Var.open())
-        fds::raise(Q_Var.lastError());
     // Without a user object there is nobody whose rights could be read: refused, not allowed.
-    UserRights rights(Q_Var.value(0).toBool(), Q_Var.value(1).toString());
-    Q_Var.close();
-    return rights;
+    const bool known =
+        openValue(Q_Var,
+                  QStringLiteral("select u.id is not null, dbo.GetMvl(u.id, $1::text) "
+                                 "from (select dbo.ObjectID('USERS', session_user::text) as id) u"),
+                  {Variant(fds::textOf(RightName))})
+            .toBool();
+    return UserRights(known, Q_Var.value(1).toString());
 }
 
 bool UserRights::may(const QString& Action) const {
