@@ -1,5 +1,7 @@
 #include "ZelmLibDates.h"
 
+#include "Language.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <array>
@@ -38,11 +40,6 @@ constexpr std::array<MonthNames, 12> monthNames{{
 
 QDateTime midnight(const QDate& date) {
     return date.startOfDay();
-}
-
-bool isTurkmen(const Variant& language) {
-    bool ok = false;
-    return language.toInt(&ok) == 1 && ok;
 }
 
 int monthOf(const Variant& month) {
@@ -309,22 +306,26 @@ QString GetMonthTitle(const Variant& language, const Variant& month, const Varia
     const MonthNames& names = monthNames[m - 1];
     const QString f = format.toString();
     const bool brief = f == u"s" || f == u"m";
-    if (isTurkmen(language))
+    if (IsTurkmen(language))
         return QString::fromUtf16(brief ? names.tmShort : names.tmFull);
     if (f == u"md")
         return QString::fromUtf16(names.ruGenitive);
     return QString::fromUtf16(brief ? names.ruShort : names.ruFull);
 }
 
-QString GetQuarterTitle(const Variant&, const Variant& month, const Variant& format) {
+QString GetQuarterTitle(const Variant& language, const Variant& month, const Variant& format) {
     const int m = monthOf(month);
     if (m == 0)
         return {};
     const int quarter = (m - 1) / 3 + 1;
     const QString f = format.toString();
-    if (f == u"s" || f == u"k")
-        return QStringLiteral("%1 кв.").arg(quarter);
-    return QStringLiteral("%1 квартал").arg(quarter);
+    const bool brief = f == u"s" || f == u"k";
+    if (IsTurkmen(language))
+        return QStringLiteral("%1-%2 %3")
+            .arg(quarter)
+            .arg(OrdinalSuffixTm(quarter), brief ? QStringLiteral("çär.") : QStringLiteral("çärýek"));
+    return QStringLiteral("%1 %2").arg(quarter).arg(brief ? QStringLiteral("кв.")
+                                                          : QStringLiteral("квартал"));
 }
 
 QString OrdinalSuffixTm(qint64 number) {
@@ -398,9 +399,11 @@ Variant FormatDateCode(const Variant& language, const Variant& date, const Varia
     else if (c == u"dl" || c == u"dMy")
         text = day + u'-' + mf + u'-' + year;
     else if (c == u"ym")
-        // The year is followed by its Turkmen ordinal ending: "2021 - nji ýylyň Ýanwar aýy ".
-        text = year + QStringLiteral(" - ") + OrdinalSuffixTm(d.year()) + QStringLiteral(" ýylyň ") + mf +
-               QStringLiteral(" aýy ");
+        // A month of a year as each language writes it in a sentence: "2021-nji ýylyň ýanwar aýy",
+        // "январь 2021 года".
+        text = IsTurkmen(language) ? year + u'-' + OrdinalSuffixTm(d.year()) + QStringLiteral(" ýylyň ") +
+                                         mf.toLower() + QStringLiteral(" aýy")
+                                   : mf.toLower() + u' ' + year + QStringLiteral(" года");
     else if (c == u"ky")
         text = GetQuarterTitle(language, month, QStringLiteral("s")) + u'-' + year;
     else if (c == u"Ky")

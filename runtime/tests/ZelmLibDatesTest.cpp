@@ -154,6 +154,11 @@ TEST(ZelmLibDates, MonthAndQuarterNames) {
         {419, 12, "x", "Декабрь"},
         {Variant(), 6, "", "Июнь"},
         {Variant("1"), 8, "", "Awgust"},
+        // Turkmen is Turkmen by its language number 442 as by the older builds' 1.
+        {442, 8, "", "Awgust"},
+        {Variant("442"), 1, "s", "ýnw"},
+        {Variant(" 442 "), 5, "md", "Maý"},
+        {4420, 5, "md", "Мая"},
         {2, 0, "", ""},
         {2, 13, "", ""},
         {1, -1, "s", ""},
@@ -163,18 +168,27 @@ TEST(ZelmLibDates, MonthAndQuarterNames) {
             << c.month << " " << c.format;
 
     struct Quarter {
+        Variant language;
         int month;
         const char* format;
         const char* title;
     };
     const Quarter quarters[] = {
-        {1, "s", "1 кв."},  {3, "k", "1 кв."},      {4, "K", "2 квартал"}, {9, "", "3 квартал"},
-        {10, "s", "4 кв."}, {12, "q", "4 квартал"}, {0, "s", ""},          {13, "", ""},
+        {2, 1, "s", "1 кв."},
+        {419, 3, "k", "1 кв."},
+        {2, 4, "K", "2 квартал"},
+        {2, 9, "", "3 квартал"},
+        {2, 10, "s", "4 кв."},
+        {2, 12, "q", "4 квартал"},
+        {442, 1, "s", "1-nji çär."},
+        {442, 6, "K", "2-nji çärýek"},
+        {1, 9, "", "3-nji çärýek"},
+        {442, 12, "k", "4-nji çär."},
+        {2, 0, "s", ""},
+        {442, 13, "", ""},
     };
-    for (const Quarter& q : quarters) {
-        EXPECT_EQ(GetQuarterTitle(1, q.month, q.format), QString::fromUtf8(q.title)) << q.month;
-        EXPECT_EQ(GetQuarterTitle(2, q.month, q.format), QString::fromUtf8(q.title)) << q.month;
-    }
+    for (const Quarter& q : quarters)
+        EXPECT_EQ(GetQuarterTitle(q.language, q.month, q.format), QString::fromUtf8(q.title)) << q.month;
 }
 
 TEST(ZelmLibDates, TurkmenOrdinalSuffix) {
@@ -227,8 +241,14 @@ TEST(ZelmLibDates, DateTextsByCode) {
         {2, "zz", "Январь-2021"},
         {1, "M", "Ýanwar"},
         {1, "ds", "5-ýnw-2021"},
-        {1, "ky", "1 кв.-2021"},
-        {1, "ym", "2021 - nji ýylyň Ýanwar aýy "},
+        {1, "ky", "1-nji çär.-2021"},
+        {442, "Ky", "1-nji çärýek-2021"},
+        {442, "M", "Ýanwar"},
+        // A month of a year as a native writes it, in each language alone.
+        {1, "ym", "2021-nji ýylyň ýanwar aýy"},
+        {442, "ym", "2021-nji ýylyň ýanwar aýy"},
+        {2, "ym", "январь 2021 года"},
+        {419, "ym", "январь 2021 года"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatDateCode(c.language, jan5, c.code), Variant(QString::fromUtf8(c.text))) << c.code;
