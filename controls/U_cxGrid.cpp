@@ -13,6 +13,8 @@ namespace {
 const QString groupKey = QStringLiteral("_GroupIndex");
 const QString visibleKey = QStringLiteral("_Visible");
 const QString widthKey = QStringLiteral("_Width");
+const QString sortKey = QStringLiteral("_SortIndex");
+const QString orderKey = QStringLiteral("_SortOrder");
 
 const TmGrid* gridOf(const QModelIndex& record) {
     const auto* model = qobject_cast<const GridModel*>(record.model());
@@ -55,8 +57,23 @@ void ViewLoadColumns(TmGrid& view, const QString& iniFile, const QString& sectio
         // A negative width is no width the grid ever wrote.
         const int width = ini.readInteger(section, item + widthKey, c->width());
         c->setWidth(width >= 0 ? width : c->width());
+        const int sort = ini.readInteger(section, item + sortKey, c->sortIndex());
+        const int order = ini.readInteger(section, item + orderKey, c->sortOrder() == Qt::DescendingOrder);
+        if (sort != c->sortIndex() || (order == 1) != (c->sortOrder() == Qt::DescendingOrder))
+            c->setSort(sort, order == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
     }
+    // Levels and places may have gaps where columns went: they close up in their order.
+    QList<TmGridColumn*> sorted = view.sortColumns();
+    for (int i = 0; i < sorted.size(); ++i)
+        if (sorted[i]->sortIndex() != i)
+            sorted[i]->setSort(i, sorted[i]->sortOrder());
+    for (TmGridBand* b : view.bands())
+        b->setVisible(ini.readBool(section, b->name() + visibleKey, b->visible()));
     view.endUpdate();
+    // Band widths scale the columns as they now stand.
+    for (TmGridBand* b : view.bands())
+        if (const int w = ini.readInteger(section, b->name() + widthKey, -1); w > 0)
+            b->setWidth(w);
 }
 
 bool ViewSaveColumnState(TmGrid&, const QString& iniFile, const QString& section,
@@ -65,7 +82,46 @@ bool ViewSaveColumnState(TmGrid&, const QString& iniFile, const QString& section
         return false;
     IniFile ini(iniFile);
     return ini.writeInteger(section, column->fieldName() + groupKey, column->groupIndex()) &&
-           ini.writeBool(section, column->fieldName() + visibleKey, column->visible());
+           ini.writeBool(section, column->fieldName() + visibleKey, column->visible()) &&
+           ini.writeInteger(section, column->fieldName() + sortKey, column->sortIndex()) &&
+           ini.writeInteger(section, column->fieldName() + orderKey,
+                            column->sortOrder() == Qt::DescendingOrder ? 1 : 0);
+}
+
+bool ViewSaveBand(TmGrid&, const QString& iniFile, const QString& section, const TmGridBand* band) {
+    if (!band || band->name().isEmpty())
+        return false;
+    IniFile ini(iniFile);
+    return ini.writeBool(section, band->name() + visibleKey, band->visible()) &&
+           (band->width() <= 0 || ini.writeInteger(section, band->name() + widthKey, band->width()));
+}
+
+bool ViewSaveLayout(TmGrid& view, const QString& iniFile, const QString& section) {
+    bool ok = true;
+    for (int i = 0; i < view.columnCount(); ++i)
+        ok = ViewSaveColumnState(view, iniFile, section, view.column(i)) &&
+             ViewSaveColumnWidth(view, iniFile, section, view.column(i)) && ok;
+    for (const TmGridBand* b : view.bands())
+        ok = ViewSaveBand(view, iniFile, section, b) && ok;
+    return ok;
+}
+
+void ViewKeepLayout(TmGrid& view, const QString& iniFile, const QString& section) {
+    ViewLoadColumns(view, iniFile, section);
+    auto states = [&view, iniFile, section] {
+        for (int i = 0; i < view.columnCount(); ++i)
+            ViewSaveColumnState(view, iniFile, section, view.column(i));
+    };
+    QObject::connect(&view, &TmGrid::sortingChanged, &view, states);
+    QObject::connect(&view, &TmGrid::groupingChanged, &view, states);
+    QObject::connect(&view, &TmGrid::columnMoved, &view, [&view, iniFile, section](TmGridColumn* c) {
+        ViewSaveColumnState(view, iniFile, section, c);
+    });
+    QObject::connect(&view, &TmGrid::columnResized, &view, [&view, iniFile, section](TmGridColumn* c) {
+        ViewSaveColumnWidth(view, iniFile, section, c);
+        for (const TmGridBand* b = c->band(); b; b = b->parentBand())
+            ViewSaveBand(view, iniFile, section, b);
+    });
 }
 
 bool ViewSaveColumnWidth(TmGrid&, const QString& iniFile, const QString& section,

@@ -17,11 +17,20 @@ QString GridLayoutFile(const VarSrm& srm);
 // The visible columns' widths scaled so that together they fill the client width less 50 pixels.
 void ViewFitColumns(TmGrid& view);
 // For every column: group index, visibility and width from the keys made of its field name followed by
-// "_GroupIndex", "_Visible" and "_Width"; a missing key keeps the present value.
+// "_GroupIndex", "_Visible" and "_Width", and its sort from "_SortIndex" and "_SortOrder" (0 ascending,
+// 1 descending); for every band its visibility and width from its name followed by "_Visible" and
+// "_Width". A missing key keeps the present value; keys of columns and bands the view no longer has are
+// left alone.
 void ViewLoadColumns(TmGrid& view, const QString& iniFile, const QString& section);
-// Write a column's group index and visibility, or its width; false when the file cannot be written.
+// Write a column's group index, visibility and sort, or its width; false when the file cannot be
+// written.
 bool ViewSaveColumnState(TmGrid& view, const QString& iniFile, const QString& section,
                          const TmGridColumn* column);
+bool ViewSaveBand(TmGrid& view, const QString& iniFile, const QString& section, const TmGridBand* band);
+// Every column's and band's keys.
+bool ViewSaveLayout(TmGrid& view, const QString& iniFile, const QString& section);
+// Loads the layout and writes it again whenever the user sorts, groups, moves or resizes.
+void ViewKeepLayout(TmGrid& view, const QString& iniFile, const QString& section);
 bool ViewSaveColumnWidth(TmGrid& view, const QString& iniFile, const QString& section,
                          const TmGridColumn* column);
 

@@ -1,7 +1,11 @@
 #include "mGrid.h"
 
 #include "DisplayFormat.h"
+#include "mGridBands.h"
+#include "mGridFind.h"
 #include "mGridFooter.h"
+#include "mGridGroupPanel.h"
+#include "mGridHeader.h"
 #include "mGridModel.h"
 #include "mGridView.h"
 #include "uTable.h"
@@ -30,6 +34,7 @@ TmGrid::TmGrid(QWidget* parent) : QWidget(parent) {
     // Columns, the dataset and its rows all reach the grid's model as a reset: the server's footers with it.
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { serverFootersValid_ = false; });
     view_ = new GridView(this);
+    view_->setHeader(new GridHeader(this));
     view_->setModel(model_);
     view_->setUniformRowHeights(true);
     view_->setRootIsDecorated(false);
@@ -39,14 +44,21 @@ TmGrid::TmGrid(QWidget* parent) : QWidget(parent) {
     view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
     view_->header()->setSectionsMovable(true);
+    view_->header()->setSectionsClickable(true);
     view_->header()->setStretchLastSection(false);
     view_->header()->setDefaultAlignment(Qt::AlignCenter);
     footer_ = new GridFooter(this);
     footer_->hide();
+    groupPanel_ = new GridGroupPanel(this);
+    bandsBar_ = new GridBands(this);
+    findBox_ = new GridFindBox(this);
 
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
+    box->addWidget(groupPanel_);
+    box->addWidget(findBox_);
+    box->addWidget(bandsBar_);
     box->addWidget(view_);
     box->addWidget(footer_);
 
@@ -61,6 +73,13 @@ TmGrid::TmGrid(QWidget* parent) : QWidget(parent) {
             [this](int logical, int, int newSize) { sectionResized(logical, newSize); });
     connect(h, &QHeaderView::geometriesChanged, footer_, qOverload<>(&QWidget::update));
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
+    connect(h, &QHeaderView::geometriesChanged, bandsBar_, qOverload<>(&QWidget::update));
+    connect(h, &QHeaderView::sectionMoved, bandsBar_, qOverload<>(&QWidget::update));
+    connect(h, &QHeaderView::sectionResized, bandsBar_, qOverload<>(&QWidget::update));
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, bandsBar_,
+            qOverload<>(&QWidget::update));
+    connect(h, &QHeaderView::sectionClicked, this, [this](int logical) { titleClicked(logical); });
+    connect(view_, &QTreeView::expanded, this, [this](const QModelIndex& index) { expanded(index); });
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { viewCurrentChanged(current); });
     // Resetting the model resets the header's sections: the columns' own state is put back afterwards.
@@ -69,6 +88,11 @@ TmGrid::TmGrid(QWidget* parent) : QWidget(parent) {
         applyColumns();
         if (model_->isGrouped())
             view_->expandAll();
+        // The detail grids belonged to the rows of before.
+        for (auto& [row, detail] : details_)
+            delete detail.data();
+        details_.clear();
+        groupPanel_->update();
         followDataset(dataset() ? dataset()->currentRow() : -1);
     });
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
@@ -201,8 +225,14 @@ void TmGrid::columnChanged(TmGridColumn* column, bool structure) {
         return;
     }
     applyColumns();
-    const int logical = int(std::find(columns_.begin(), columns_.end(), column) - columns_.begin());
-    emit model_->headerDataChanged(Qt::Horizontal, logical, logical);
+    const auto at = std::find(columns_.begin(), columns_.end(), column);
+    if (at == columns_.end()) {
+        if (columnCount() > 0)
+            emit model_->headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    } else {
+        const int logical = int(at - columns_.begin());
+        emit model_->headerDataChanged(Qt::Horizontal, logical, logical);
+    }
     view_->viewport()->update();
     footer_->update();
 }
@@ -217,7 +247,7 @@ void TmGrid::applyColumns() {
         const bool grouped = model_->isGrouped() && c->groupIndex() >= 0 && model_->sourceColumn(c) >= 0;
         h->setSectionHidden(int(i), false);
         h->resizeSection(int(i), c->width());
-        h->setSectionHidden(int(i), !c->visible() || grouped);
+        h->setSectionHidden(int(i), !columnShown(c) || grouped);
     }
     for (size_t pos = 0; pos < order_.size(); ++pos) {
         const int logical = int(std::find(columns_.begin(), columns_.end(), order_[pos]) - columns_.begin());
@@ -227,6 +257,8 @@ void TmGrid::applyColumns() {
     }
     applying_ = false;
     footer_->update();
+    bandsBar_->refresh();
+    groupPanel_->update();
 }
 
 void TmGrid::sectionMoved() {

@@ -12,7 +12,10 @@
 #include <QFont>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <map>
 
+class QLineEdit;
 class QTreeView;
 
 namespace zelm {
@@ -20,6 +23,20 @@ namespace zelm {
 class GridModel;
 class GridView;
 class GridFooter;
+class GridBands;
+class GridGroupPanel;
+class GridFindBox;
+
+// What a view lets its user do; each view switches on what it uses.
+enum class TGridOption {
+    goSorting = 0x1,    // a title click sorts, Shift+click adds the column to the sort
+    goFiltering = 0x2,  // a filter button in every title: a list of the column's values and a condition
+    goFind = 0x4,       // Ctrl+F opens a find box that moves to the next row holding the text
+    goGroupPanel = 0x8, // a panel above the titles that titles are dragged into to group by them
+    goCopy = 0x10,      // Ctrl+C copies the selected rows
+};
+Q_DECLARE_FLAGS(TGridOptions, TGridOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TGridOptions)
 
 class TmGrid : public QWidget {
     Q_OBJECT
@@ -102,7 +119,65 @@ public:
 
     QTreeView* view() const;
 
+    TGridOptions options() const { return options_; }
+    void setOptions(TGridOptions options);
+
+    // Sorting: a title click sorts by the column alone, or, with add (Shift), appends it to the sort; a
+    // second click turns its order round. Rows of a dataset that pages are read to the end first.
+    void sortBy(TmGridColumn* column, bool add);
+    void clearSort();
+    QList<TmGridColumn*> sortColumns() const;
+    // The distinct texts the column shows over all rows, in order, for its title's value list.
+    QStringList filterList(const TmGridColumn* column) const;
+    void clearFilters();
+    // Opens the column's filter pop-up under its title.
+    void showFilter(TmGridColumn* column);
+
+    // Moves to the next row (after the current one, from the top again after the last) a shown cell of
+    // which holds the text; false when none does. The model is left as it is.
+    bool findNext(const QString& text) { return findFrom(text, false); }
+    // The same from the current row itself (as the text is typed).
+    bool findFrom(const QString& text, bool includeCurrent);
+    void showFindBox();
+    QLineEdit* findBox() const;
+
+    // Bands: titles over columns, in up to three levels with the columns' own. A caption written
+    // "upper|lower" (or "upper|middle|lower") gives the same levels without bands.
+    TmGridBand* addBand(const QString& name, const QString& caption, TmGridBand* parent = nullptr);
+    QList<TmGridBand*> bands() const { return bands_; }
+    TmGridBand* bandByName(const QString& name) const;
+    void clearBands();
+    // The texts over a column from the top level down, its own last.
+    QStringList titlePath(const TmGridColumn* column) const;
+    int titleLevels() const;
+
+    // Grouping by a column at a level (-1: after the others), or no more.
+    void groupBy(TmGridColumn* column, int level = -1);
+    void ungroup(TmGridColumn* column);
+    QList<TmGridColumn*> groupColumns() const;
+    QWidget* groupPanel() const;
+
+    // Row detail: a second level under every row, a grid of its own that load fills for the master row
+    // when the row is first expanded.
+    using RowDetailLoader = std::function<void(int masterRow, TmGrid& detail)>;
+    void setRowDetail(RowDetailLoader load, int height = 160);
+    bool hasRowDetail() const { return bool(detailLoader_); }
+    int rowDetailHeight() const { return detailHeight_; }
+    // The detail grid of a master row, loaded (the row expanded) or not.
+    TmGrid* rowDetail(int masterRow, bool expand = true);
+
+    // Colours a footer cell by its value: true with the colours to use.
+    std::function<bool(const TmGridColumn* column, const Variant& value, QColor& color, QColor& textColor)>
+        OnFooterColor;
+
+    // The dataset rows in the order shown.
+    QList<int> shownRows() const;
+
 signals:
+    // The user sorted, grouped or filtered.
+    void sortingChanged();
+    void groupingChanged();
+    void filterChanged();
     // The user moved or resized a column.
     void columnMoved(TmGridColumn* column);
     void columnResized(TmGridColumn* column);
@@ -112,7 +187,12 @@ signals:
 private:
     friend class TmGridColumn;
     friend class GridModel;
+    friend class TmGridBand;
+    friend class GridView;
     void columnChanged(TmGridColumn* column, bool structure);
+    void titleClicked(int logical);
+    void expanded(const QModelIndex& index);
+    bool columnShown(const TmGridColumn* c) const;
     void applyColumns();
     void followDataset(int row);
     void viewCurrentChanged(const QModelIndex& current);
@@ -139,6 +219,14 @@ private:
     // Footers of the rows not yet read, per column, from the server.
     mutable std::vector<Variant> serverFooters_;
     mutable bool serverFootersValid_ = false;
+    TGridOptions options_ = TGridOption::goSorting | TGridOption::goFind | TGridOption::goCopy;
+    QList<TmGridBand*> bands_;
+    GridBands* bandsBar_;
+    GridGroupPanel* groupPanel_;
+    GridFindBox* findBox_;
+    RowDetailLoader detailLoader_;
+    int detailHeight_ = 160;
+    std::map<int, QPointer<TmGrid>> details_;
 };
 
 } // namespace zelm

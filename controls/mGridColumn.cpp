@@ -3,6 +3,7 @@
 #include "mGrid.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zelm {
 
@@ -94,6 +95,82 @@ void TmGridColumn::setGroupSummary(TSummaryKind kind, const QString& format) {
 void TmGridColumn::setReadOnly(bool on) {
     readOnly_ = on;
     changed(false);
+}
+
+void TmGridColumn::setSort(int index, Qt::SortOrder order) {
+    sortIndex_ = index < 0 ? -1 : index;
+    sortOrder_ = order;
+    changed(true);
+}
+
+void TmGridColumn::setFilter(const QStringList& values, const QString& text) {
+    filterValues_ = values;
+    filterText_ = text;
+    changed(true);
+}
+
+void TmGridColumn::setBand(TmGridBand* band) {
+    band_ = band;
+    changed(false);
+}
+
+TmGridBand::TmGridBand(TmGrid* grid, const QString& name, const QString& caption, TmGridBand* parent)
+    : QObject(grid), grid_(grid), caption_(caption), parent_(parent) {
+    setObjectName(name);
+}
+
+void TmGridBand::setCaption(const QString& caption) {
+    caption_ = caption;
+    grid_->columnChanged(nullptr, false);
+}
+
+void TmGridBand::setVisible(bool visible) {
+    visible_ = visible;
+    grid_->columnChanged(nullptr, false);
+}
+
+bool TmGridBand::isShown() const {
+    for (const TmGridBand* b = this; b; b = b->parentBand())
+        if (!b->visible())
+            return false;
+    return true;
+}
+
+namespace {
+bool under(const TmGridColumn* c, const TmGridBand* band) {
+    for (const TmGridBand* b = c->band(); b; b = b->parentBand())
+        if (b == band)
+            return true;
+    return false;
+}
+} // namespace
+
+int TmGridBand::width() const {
+    int sum = 0;
+    for (const TmGridColumn* c : grid_->visibleColumns())
+        if (under(c, this))
+            sum += c->width();
+    return sum;
+}
+
+void TmGridBand::setWidth(int width) {
+    const int now = this->width();
+    if (now <= 0 || width <= 0 || width == now)
+        return;
+    grid_->beginUpdate();
+    int given = 0;
+    QList<TmGridColumn*> mine;
+    for (TmGridColumn* c : grid_->visibleColumns())
+        if (under(c, this))
+            mine << c;
+    for (int i = 0; i < mine.size(); ++i) {
+        // The last column takes what rounding left over.
+        const int w =
+            i + 1 == mine.size() ? width - given : int(std::lround(double(mine[i]->width()) * width / now));
+        mine[i]->setWidth(std::max(w, 1));
+        given += mine[i]->width();
+    }
+    grid_->endUpdate();
 }
 
 } // namespace zelm

@@ -4,11 +4,14 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 
 namespace zelm {
 
 class TmGrid;
+class TmGridBand;
 
 // What a footer cell or a group row shows for a column.
 enum class TSummaryKind { skNone, skSum, skCount };
@@ -58,6 +61,20 @@ public:
     void setGroupSummary(TSummaryKind kind, const QString& format = {});
     bool readOnly() const { return readOnly_; }
     void setReadOnly(bool on);
+
+    // Place among the columns the rows are sorted by, -1 when the column does not sort.
+    int sortIndex() const { return sortIndex_; }
+    Qt::SortOrder sortOrder() const { return sortOrder_; }
+    void setSort(int index, Qt::SortOrder order = Qt::AscendingOrder);
+    // The title's filter: the shown texts a row may have (none: any), and a condition on the shown text:
+    // "=x", "<>x", ">x", "<x", ">=x", "<=x" (numbers and dates by value) or else a part of it.
+    QStringList filterValues() const { return filterValues_; }
+    QString filterText() const { return filterText_; }
+    void setFilter(const QStringList& values, const QString& text = {});
+    bool isFiltered() const { return !filterValues_.isEmpty() || !filterText_.trimmed().isEmpty(); }
+    // The band the column stands under, if any.
+    TmGridBand* band() const { return band_; }
+    void setBand(TmGridBand* band);
     // Free for the form (the data grid helpers keep the width's share of the grid in it).
     int tag = 0;
 
@@ -82,6 +99,39 @@ private:
     TSummaryKind groupKind_ = TSummaryKind::skNone;
     QString groupFormat_;
     bool readOnly_ = false;
+    int sortIndex_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    QStringList filterValues_;
+    QString filterText_;
+    QPointer<TmGridBand> band_;
+};
+
+// A title over several columns; bands may stand under bands (three title levels). Hiding a band hides
+// its columns.
+class TmGridBand : public QObject {
+    Q_OBJECT
+public:
+    TmGrid* grid() const { return grid_; }
+    QString name() const { return objectName(); }
+    QString caption() const { return caption_; }
+    void setCaption(const QString& caption);
+    TmGridBand* parentBand() const { return parent_; }
+    bool visible() const { return visible_; }
+    void setVisible(bool visible);
+    // Shown when it and the bands over it are.
+    bool isShown() const;
+    // The sum of its shown columns' widths; setting it scales them.
+    int width() const;
+    void setWidth(int width);
+
+private:
+    friend class TmGrid;
+    TmGridBand(TmGrid* grid, const QString& name, const QString& caption, TmGridBand* parent);
+
+    TmGrid* grid_;
+    QString caption_;
+    QPointer<TmGridBand> parent_;
+    bool visible_ = true;
 };
 
 } // namespace zelm

@@ -44,11 +44,19 @@ void GridFooter::paintEvent(QPaintEvent*) {
         if (cell.isEmpty() || col->footerKind() == TSummaryKind::skNone)
             continue;
         const QRect box = cell.adjusted(1, 2, -2, -3);
-        if (col->footerColor().isValid())
-            p.fillRect(box, col->footerColor());
+        QColor back = col->footerColor();
+        QColor text = col->footerTextColor().isValid() ? col->footerTextColor() : style.textColor;
+        if (grid_->OnFooterColor) {
+            QColor ruleBack, ruleText;
+            if (grid_->OnFooterColor(col, grid_->footerValue(col), ruleBack, ruleText)) {
+                back = ruleBack.isValid() ? ruleBack : back;
+                text = ruleText.isValid() ? ruleText : text;
+            }
+        }
+        if (back.isValid())
+            p.fillRect(box, back);
         p.setPen(palette().color(QPalette::Mid));
         p.drawRect(box);
-        const QColor text = col->footerTextColor().isValid() ? col->footerTextColor() : style.textColor;
         p.setPen(text.isValid() ? text : palette().color(QPalette::WindowText));
         p.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                    grid_->footerText(col));

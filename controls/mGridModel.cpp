@@ -2,10 +2,13 @@
 
 #include "DisplayFormat.h"
 #include "mGrid.h"
+#include "platform/BusyCursor.h"
 #include "uTable.h"
 
 #include <QHash>
+#include <QSize>
 #include <algorithm>
+#include <functional>
 
 namespace zelm {
 
@@ -43,13 +46,18 @@ void GridModel::setSource(db::DatasetModel* source) {
     beginResetModel();
     source_ = source;
     if (source) {
+        // Rows the model's own order reads in come while it is being made again.
         auto begin = [this] {
+            if (readingAll_)
+                return;
             if (!resetting_) {
                 resetting_ = true;
                 beginResetModel();
             }
         };
         auto end = [this] {
+            if (readingAll_)
+                return;
             buildGroups();
             if (resetting_) {
                 resetting_ = false;
@@ -62,7 +70,7 @@ void GridModel::setSource(db::DatasetModel* source) {
                 [this, begin](const QModelIndex& parent, int first, int last) {
                     if (readingAll_)
                         return;
-                    if (isGrouped())
+                    if (isOrdered())
                         begin();
                     else
                         beginInsertRows(mapFromSource(parent), first, last);
@@ -70,20 +78,24 @@ void GridModel::setSource(db::DatasetModel* source) {
         connect(source, &QAbstractItemModel::rowsInserted, this, [this, end] {
             if (readingAll_)
                 return;
-            if (isGrouped())
+            if (isOrdered())
                 end();
             else
                 endInsertRows();
         });
         connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
                 [this, begin](const QModelIndex& parent, int first, int last) {
-                    if (isGrouped())
+                    if (readingAll_)
+                        return;
+                    if (isOrdered())
                         begin();
                     else
                         beginRemoveRows(mapFromSource(parent), first, last);
                 });
         connect(source, &QAbstractItemModel::rowsRemoved, this, [this, end] {
-            if (isGrouped())
+            if (readingAll_)
+                return;
+            if (isOrdered())
                 end();
             else
                 endRemoveRows();
@@ -116,34 +128,54 @@ void GridModel::buildGroups() {
     top_.clear();
     groupOfRow_.clear();
     placeOfRow_.clear();
+    flat_.clear();
+    ordered_ = false;
     db::Dataset* ds = dataset();
     for (int c = 0; c < grid_->columnCount(); ++c)
         sourceColumns_.push_back(sourceColumn(grid_->column(c)));
-    // A tree shows its own structure; grouping is for tables.
+    // A tree shows its own structure; grouping, sorting and filtering are for tables.
     if (!ds || !source_ || grid_->isTree())
         return;
     std::vector<std::pair<int, int>> levels; // (level, column)
-    for (int c = 0; c < grid_->columnCount(); ++c)
-        if (grid_->column(c)->groupIndex() >= 0 && sourceColumns_[size_t(c)] >= 0)
-            levels.emplace_back(grid_->column(c)->groupIndex(), c);
+    bool sorted = false;
+    bool filtered = false;
+    for (int c = 0; c < grid_->columnCount(); ++c) {
+        const TmGridColumn* col = grid_->column(c);
+        if (sourceColumns_[size_t(c)] < 0)
+            continue;
+        if (col->groupIndex() >= 0)
+            levels.emplace_back(col->groupIndex(), c);
+        sorted = sorted || col->sortIndex() >= 0;
+        filtered = filtered || col->isFiltered();
+    }
     std::stable_sort(levels.begin(), levels.end());
     for (const auto& l : levels)
         groupColumns_.push_back(l.second);
-    if (groupColumns_.empty())
+    ordered_ = !groupColumns_.empty() || sorted || filtered;
+    if (!ordered_)
         return;
+    // A dataset that pages its rows reads the rest first: the order covers every row.
     if (ds->canFetchMore()) {
+        BusyCursor busy;
         readingAll_ = true;
         ds->fetchAll();
         readingAll_ = false;
     }
 
     const int n = ds->recordCount();
-    const int depth = int(groupColumns_.size());
+    const std::vector<int> shown = orderedRows();
     groupOfRow_.assign(size_t(n), -1);
     placeOfRow_.assign(size_t(n), -1);
+    if (groupColumns_.empty()) {
+        flat_ = shown;
+        for (size_t i = 0; i < flat_.size(); ++i)
+            placeOfRow_[size_t(flat_[i])] = int(i);
+        return;
+    }
+    const int depth = int(groupColumns_.size());
     std::vector<QHash<QString, int>> lookup;
     QHash<QString, int> topLookup;
-    for (int r = 0; r < n; ++r) {
+    for (int r : shown) {
         int parent = -1;
         for (int level = 0; level < depth; ++level) {
             const QString key = groupKey(r, level);
@@ -167,9 +199,15 @@ void GridModel::buildGroups() {
         placeOfRow_[size_t(r)] = int(groups_[size_t(parent)].rows.size());
         groups_[size_t(parent)].rows.push_back(r);
     }
+    // Groups in the order of their values; descending when their column sorts so.
     auto order = [this](std::vector<int>& ids) {
-        std::stable_sort(ids.begin(), ids.end(), [this](int a, int b) {
-            return lessValue(groups_[size_t(a)].value, groups_[size_t(b)].value);
+        if (ids.empty())
+            return;
+        const TmGridColumn* by = grid_->column(groupColumns_[size_t(groups_[size_t(ids.front())].level)]);
+        const bool down = by->sortIndex() >= 0 && by->sortOrder() == Qt::DescendingOrder;
+        std::stable_sort(ids.begin(), ids.end(), [this, down](int a, int b) {
+            return down ? lessValue(groups_[size_t(b)].value, groups_[size_t(a)].value)
+                        : lessValue(groups_[size_t(a)].value, groups_[size_t(b)].value);
         });
         for (size_t i = 0; i < ids.size(); ++i)
             groups_[size_t(ids[i])].row = int(i);
@@ -177,6 +215,48 @@ void GridModel::buildGroups() {
     order(top_);
     for (Group& g : groups_)
         order(g.groups);
+}
+
+std::vector<int> GridModel::shownRows() const {
+    std::vector<int> rows;
+    const db::Dataset* ds = dataset();
+    if (!ds)
+        return rows;
+    if (!ordered_) {
+        rows.resize(size_t(ds->recordCount()));
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i] = int(i);
+        return rows;
+    }
+    if (groupColumns_.empty())
+        return flat_;
+    std::function<void(int)> walk = [&](int g) {
+        const Group& group = groups_[size_t(g)];
+        rows.insert(rows.end(), group.rows.begin(), group.rows.end());
+        for (int child : group.groups)
+            walk(child);
+    };
+    for (int g : top_)
+        walk(g);
+    return rows;
+}
+
+bool GridModel::hasDetail() const {
+    return grid_->hasRowDetail() && !isGrouped() && !grid_->isTree();
+}
+
+bool GridModel::isDetail(const QModelIndex& index) const {
+    return index.isValid() && index.model() == this && index.internalId() >= detailBase;
+}
+
+int GridModel::masterRow(const QModelIndex& detail) const {
+    return isDetail(detail) ? int(detail.internalId() - detailBase) : -1;
+}
+
+QModelIndex GridModel::detailIndex(int datasetRow) const {
+    if (!hasDetail() || !indexOfRow(datasetRow).isValid())
+        return {};
+    return createIndex(0, 0, detailBase + quintptr(datasetRow));
 }
 
 QString GridModel::groupKey(int row, int level) const {
@@ -194,23 +274,25 @@ QModelIndex GridModel::mapFromSource(const QModelIndex& source) const {
 QModelIndex GridModel::indexOfRow(int datasetRow, int column) const {
     if (!source_ || column < 0 || column >= columnCount())
         return {};
-    if (!isGrouped()) {
+    if (!isOrdered()) {
         const QModelIndex si = source_->indexOfRow(datasetRow);
         return si.isValid() ? createIndex(si.row(), column, si.internalId()) : QModelIndex();
     }
-    if (datasetRow < 0 || size_t(datasetRow) >= placeOfRow_.size())
+    if (datasetRow < 0 || size_t(datasetRow) >= placeOfRow_.size() || placeOfRow_[size_t(datasetRow)] < 0)
         return {};
     return createIndex(placeOfRow_[size_t(datasetRow)], column, quintptr(datasetRow) + 1);
 }
 
 int GridModel::datasetRow(const QModelIndex& index) const {
-    if (!index.isValid() || index.model() != this || index.internalId() >= groupBase)
+    if (!index.isValid() || index.model() != this || index.internalId() >= groupBase ||
+        index.internalId() == 0)
         return -1;
     return int(index.internalId()) - 1;
 }
 
 bool GridModel::isGroup(const QModelIndex& index) const {
-    return index.isValid() && index.model() == this && index.internalId() >= groupBase;
+    return index.isValid() && index.model() == this && index.internalId() >= groupBase &&
+           index.internalId() < detailBase;
 }
 
 void GridModel::collect(int group, QList<int>& rows) const {
@@ -235,6 +317,16 @@ QModelIndex GridModel::index(int row, int column, const QModelIndex& parent) con
         return {};
     if (parent.isValid() && parent.column() != 0)
         return {};
+    if (hasDetail() && parent.isValid()) {
+        const int master = datasetRow(parent);
+        return master >= 0 && row == 0 ? createIndex(0, column, detailBase + quintptr(master))
+                                       : QModelIndex();
+    }
+    if (isOrdered() && !isGrouped()) {
+        if (parent.isValid() || size_t(row) >= flat_.size())
+            return {};
+        return createIndex(row, column, quintptr(flat_[size_t(row)]) + 1);
+    }
     if (!isGrouped()) {
         QModelIndex sp;
         if (parent.isValid()) {
@@ -262,6 +354,10 @@ QModelIndex GridModel::index(int row, int column, const QModelIndex& parent) con
 QModelIndex GridModel::parent(const QModelIndex& child) const {
     if (!child.isValid() || !source_)
         return {};
+    if (isDetail(child))
+        return indexOfRow(masterRow(child));
+    if (isOrdered() && !isGrouped())
+        return {};
     if (!isGrouped()) {
         const QModelIndex sp = source_->indexOfRow(datasetRow(child)).parent();
         return sp.isValid() ? createIndex(sp.row(), 0, sp.internalId()) : QModelIndex();
@@ -279,7 +375,7 @@ QModelIndex GridModel::parent(const QModelIndex& child) const {
 }
 
 bool GridModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && !isGrouped() && source_ && source_->canFetchMore({});
+    return !parent.isValid() && !isOrdered() && source_ && source_->canFetchMore({});
 }
 
 void GridModel::fetchMore(const QModelIndex& parent) {
@@ -290,6 +386,12 @@ void GridModel::fetchMore(const QModelIndex& parent) {
 int GridModel::rowCount(const QModelIndex& parent) const {
     if (!source_ || (parent.isValid() && parent.column() != 0))
         return 0;
+    if (isDetail(parent))
+        return 0;
+    if (hasDetail() && parent.isValid())
+        return datasetRow(parent) >= 0 ? 1 : 0;
+    if (isOrdered() && !isGrouped())
+        return parent.isValid() ? 0 : int(flat_.size());
     if (!isGrouped()) {
         if (!parent.isValid())
             return source_->rowCount();
@@ -311,6 +413,11 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.column() >= columnCount() || !dataset())
         return {};
+    if (isDetail(index)) {
+        if (role == Qt::SizeHintRole)
+            return QSize(10, grid_->rowDetailHeight());
+        return {};
+    }
     if (isGroup(index))
         return groupData(int(index.internalId() - groupBase), index.column(), role);
     const int row = datasetRow(index);
@@ -372,8 +479,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return QAbstractItemModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole) {
-        const TmGridColumn* col = grid_->column(section);
-        return col->caption().isEmpty() ? grid_->sourceCaption(col) : col->caption();
+        // The upper parts of "upper|lower" stand over the title, in the bands.
+        return grid_->titlePath(grid_->column(section)).last();
     }
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignCenter);
@@ -383,6 +490,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
+    if (isDetail(index))
+        return Qt::ItemIsEnabled;
     if (isGroup(index))
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const int row = datasetRow(index);
@@ -417,9 +526,16 @@ void GridModel::sourceDataChanged(const QModelIndex& topLeft, const QModelIndex&
         return;
     const int first = topLeft.row();
     const int last = bottomRight.row();
-    if (!isGrouped()) {
+    if (!isOrdered()) {
         const QModelIndex parent = mapFromSource(topLeft.parent());
         emit dataChanged(index(first, 0, parent), index(last, columnCount() - 1, parent));
+        return;
+    }
+    if (!isGrouped()) {
+        // A changed row keeps its place until the order is made again.
+        for (int r = first; r <= last; ++r)
+            if (const QModelIndex i = indexOfRow(r, 0); i.isValid())
+                emit dataChanged(i, indexOfRow(r, columnCount() - 1));
         return;
     }
     std::vector<int> touched;
@@ -433,6 +549,8 @@ void GridModel::sourceDataChanged(const QModelIndex& topLeft, const QModelIndex&
         touched.push_back(r);
     }
     for (int r : touched) {
+        if (!indexOfRow(r, 0).isValid())
+            continue;
         emit dataChanged(indexOfRow(r, 0), indexOfRow(r, columnCount() - 1));
         QModelIndex p = parent(indexOfRow(r, 0));
         while (p.isValid()) {

@@ -27,6 +27,14 @@ public:
     // Columns or grouping changed.
     void rebuild();
     bool isGrouped() const { return !groupColumns_.empty(); }
+    // Rows sorted, filtered or grouped: the model keeps its own order of them.
+    bool isOrdered() const { return ordered_; }
+    // The dataset rows in the order shown (detail rows apart).
+    std::vector<int> shownRows() const;
+    // A master row's detail: one row under it, holding the detail grid.
+    bool isDetail(const QModelIndex& index) const;
+    int masterRow(const QModelIndex& detail) const;
+    QModelIndex detailIndex(int datasetRow) const;
 
     QModelIndex indexOfRow(int datasetRow, int column = 0) const;
     // -1 for a group row or an invalid index.
@@ -62,10 +70,14 @@ private:
         std::vector<int> rows;   // the dataset rows of the last level
     };
     static constexpr quintptr groupBase = quintptr(1) << 40;
+    static constexpr quintptr detailBase = quintptr(1) << 41;
 
     db::Dataset* dataset() const;
     QModelIndex mapFromSource(const QModelIndex& source) const;
     void buildGroups();
+    bool hasDetail() const;
+    // The rows that pass the columns' filters, in the columns' sort order (mGridOrder.cpp).
+    std::vector<int> orderedRows();
     QString groupKey(int row, int level) const;
     void collect(int group, QList<int>& rows) const;
     QVariant groupData(int group, int column, int role) const;
@@ -83,6 +95,8 @@ private:
     std::vector<int> placeOfRow_;
     bool resetting_ = false;
     bool readingAll_ = false; // the rows that grouping reads come in before the groups are built
+    bool ordered_ = false;
+    std::vector<int> flat_; // shown rows when ordered and not grouped
 };
 
 } // namespace zelm

@@ -4,6 +4,7 @@
 #include "mGridModel.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -35,6 +36,24 @@ QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
             readOn();
     }
     return QTreeView::moveCursor(action, modifiers);
+}
+
+void GridView::keyPressEvent(QKeyEvent* event) {
+    const bool ctrlOnly = event->modifiers() == Qt::ControlModifier;
+    if (ctrlOnly && event->key() == Qt::Key_C) {
+        // A view without copying copies nothing, not even the cell the item view would.
+        if (db::Dataset* ds = grid_->dataset();
+            ds && ds->recordCount() > 0 && grid_->options().testFlag(TGridOption::goCopy))
+            grid_->copyToClipboard();
+        event->accept();
+        return;
+    }
+    if (ctrlOnly && event->key() == Qt::Key_F && grid_->options().testFlag(TGridOption::goFind)) {
+        grid_->showFindBox();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void GridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,

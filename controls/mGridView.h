@@ -20,6 +20,8 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
+    // Ctrl+C copies the selected rows, Ctrl+F opens the find box, when the view lets them.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool readOn();
