@@ -123,13 +123,17 @@ begin
                 n.ChzID, n.BaseName);
     end if;
 
-    select x.id into r
-      from (select distinct t.UnitID as id from new_rows t
-            union select distinct t.CorID from new_rows t where t.CorID is not null) x
+    -- The refusal names the goods (or the first analytic) of the row, which the client finds the row by.
+    select x.id, x.what into r
+      from (select t.UnitID as id, coalesce(t.Un_2_ID, t.Un_1_ID) as what from new_rows t
+            union select t.CorID, coalesce(t.Cor_2_ID, t.Cor_1_ID) from new_rows t where t.CorID is not null) x
      where not exists (select 1 from dbo.Object o where o.RowGuid = x.id and o.ClassID = 'ACCOUNT')
+     order by x.what is null
      limit 1;
     if found then
-        raise exception 'Проводка не записана: счёт {%} не найден в плане счетов', upper(r.id::text)
+        raise exception 'Проводка не записана: счёт {%} не найден в плане счетов%', upper(r.id::text),
+            coalesce((select format(' (%s <%s>)', case when o.ClassID = 'GOODS' then 'товар' else 'объект' end, o.Code)
+                        from dbo.Object o where o.RowGuid = r.what), '')
             using errcode = 'ZL020';
     end if;
 

@@ -134,3 +134,40 @@ $$;
 
 create trigger rls01_a_insert before insert on dbo.RLS01
     for each row execute function dbo.rls01_before_insert();
+
+-- A number changed by hand, or a document moved to another kind, year or contract, stays unique there: a
+-- typed number another document holds is refused, an empty one or the number of a moved document that is
+-- taken there is replaced by the next, a larger free one moves the counter on.
+create function dbo.doc_number_changed() returns trigger
+language plpgsql as $$
+declare
+    n jsonb := to_jsonb(new);
+    v_date timestamp := coalesce((n ->> 'docdate')::timestamp, (n ->> 'date_up')::timestamp);
+    v_contract uuid := (n ->> 'contractid')::uuid;
+    taken integer := dbo.doc_take_number(tg_table_name, new.VDCID, v_date, v_contract, new.DocNum);
+begin
+    if coalesce(new.DocNum, 0) > 0 and taken <> new.DocNum and new.DocNum is distinct from old.DocNum then
+        raise exception 'Документ не записан: номер % уже есть у документа этого вида за % год', new.DocNum,
+            extract(year from v_date)
+            using errcode = 'ZL025';
+    end if;
+    new.DocNum := taken;
+    return new;
+end
+$$;
+
+create trigger doc01_a_number before update of DocNum, DocDate, VDCID, ContractID on dbo.Doc01
+    for each row when (old.DocNum is distinct from new.DocNum or old.VDCID is distinct from new.VDCID
+                       or old.ContractID is distinct from new.ContractID
+                       or extract(year from old.DocDate) is distinct from extract(year from new.DocDate))
+    execute function dbo.doc_number_changed();
+create trigger docheader_a_number before update of DocNum, DocDate, VDCID, ContractID on dbo.DocHeader
+    for each row when (old.DocNum is distinct from new.DocNum or old.VDCID is distinct from new.VDCID
+                       or old.ContractID is distinct from new.ContractID
+                       or extract(year from old.DocDate) is distinct from extract(year from new.DocDate))
+    execute function dbo.doc_number_changed();
+create trigger hdp03_a_number before update of DocNum, DocDate, Date_Up, VDCID on dbo.HDP03
+    for each row when (old.DocNum is distinct from new.DocNum or old.VDCID is distinct from new.VDCID
+                       or extract(year from coalesce(old.DocDate, old.Date_Up))
+                          is distinct from extract(year from coalesce(new.DocDate, new.Date_Up)))
+    execute function dbo.doc_number_changed();

@@ -34,13 +34,16 @@ begin
 end
 $$;
 
--- Cost cells of goods issued without a batch: the stock's price cells of the goods, first in, first out
--- (by first month, then price), with the quantity on hand at the document's date; a row that takes more
--- than the cells hold is split, the excess going on the last cell (a negative stock). Arguments are
--- parallel arrays of the issuing rows.
-create function dbo.doc_issue_cells(p_doc uuid, p_date timestamp, p_row uuid[], p_ord integer[],
-                                    p_acct uuid[], p_stock uuid[], p_goods uuid[], p_q numeric[])
-returns table (row_id uuid, cell_price numeric, qty numeric)
+-- Cost cells of issued goods: the stock's price cells of the goods (of the row's batch, at its price, when
+-- it names one), first in, first out (by first month, then price), with what they hold at the document's
+-- place in document order: everything received up to its date, less everything issued before it (date,
+-- then number). A row that takes more than the cells hold is split, the excess going on the last cell (a
+-- negative stock). A row that takes what is left of a cell takes its whole value, so no value stays on
+-- zero quantity. Arguments are parallel arrays of the issuing rows.
+create function dbo.doc_issue_cells(p_doc uuid, p_date timestamp, p_num integer, p_row uuid[], p_ord integer[],
+                                    p_acct uuid[], p_stock uuid[], p_goods uuid[], p_batch uuid[], p_pin numeric[],
+                                    p_q numeric[])
+returns table (row_id uuid, cell_price numeric, qty numeric, amount numeric)
 language plpgsql stable
 set jit = off as $$
 #variable_conflict use_column
@@ -52,65 +55,111 @@ begin
     with h as (
         select LastMonth as h, date_trunc('month', p_date)::date as m from dbo.SaldoHorizon
     ), iss as (
-        select * from unnest(p_row, p_ord, p_acct, p_stock, p_goods, p_q) t(row_id, ord, acct, stock, goods, q)
+        select * from unnest(p_row, p_ord, p_acct, p_stock, p_goods, p_batch, p_pin, p_q)
+                      t(row_id, ord, acct, stock, goods, batch, pin, q)
     ), cand as (
-        select distinct acct, stock, goods from iss
-    ), cells as (
-        select s.UnitID as acct, s.Un_1_ID as stock, s.Un_2_ID as goods, s.Price as cp,
-               case when h.m > h.h then s.San_D_E else s.San_D_S end as q_open,
-               (select min(f.Date_Up) from dbo.UnSaldo f
-                 where f.UnitID = s.UnitID and f.Un_1_ID = s.Un_1_ID and f.Un_2_ID = s.Un_2_ID
-                   and f.Un_3_ID is null and f.Price = s.Price) as first_m
+        select distinct acct, stock, goods, batch, pin from iss
+    ), sal as (
+        select c.acct, c.stock, c.goods, c.batch, c.pin, s.Price, s.San_D_S, s.San_D_E,
+               s.Pul_D_S - s.Pul_C_S as v_s, s.Pul_D_E - s.Pul_C_E as v_e
           from cand c cross join h
           join dbo.UnSaldo s on s.UnitID = c.acct and s.Un_1_ID = c.stock and s.Un_2_ID = c.goods
                             and s.Un_3_ID is null and s.Date_Up = least(h.m, h.h)
-    ), moves as (
-        select u.UnitID as acct, u.Un_1_ID as stock, u.Un_2_ID as goods, round(coalesce(u.Price, 0), 4) as cp,
-               sum(u.San_D_A - u.San_C_A) as q
+         where c.batch is null
+        union all
+        select c.acct, c.stock, c.goods, c.batch, c.pin, s.Price, s.San_D_S, s.San_D_E,
+               s.Pul_D_S - s.Pul_C_S, s.Pul_D_E - s.Pul_C_E
+          from cand c cross join h
+          join dbo.UnSaldo s on s.UnitID = c.acct and s.Un_1_ID = c.stock and s.Un_2_ID = c.goods
+                            and s.Un_3_ID = c.batch and s.Price = c.pin and s.Date_Up = least(h.m, h.h)
+    ), cells as (
+        select s.acct, s.stock, s.goods, s.batch, s.pin, s.Price as cp,
+               case when h.m > h.h then s.San_D_E else s.San_D_S end as q_open,
+               case when h.m > h.h then s.v_e else s.v_s end as v_open,
+               (select min(f.Date_Up) from dbo.UnSaldo f
+                 where f.UnitID = s.acct and f.Un_1_ID = s.stock and f.Un_2_ID = s.goods
+                   and (f.Un_3_ID = s.batch or s.batch is null and f.Un_3_ID is null) and f.Price = s.Price) as first_m
+          from sal s cross join h
+    ), moved as (
+        select c.acct, c.stock, c.goods, c.batch, c.pin, u.*
           from cand c cross join h
           join dbo.UnAct u on u.UnitID = c.acct and u.Un_1_ID = c.stock and u.Un_2_ID = c.goods
-         where u.Un_3_ID is null and u.Date_Up = h.m and h.m <= h.h and u.DocDate <= p_date
-           and u.SourceID is distinct from p_doc
-         group by 1, 2, 3, 4
+         where u.Un_3_ID is null and c.batch is null and u.Date_Up = h.m and h.m <= h.h and u.DocDate <= p_date
+        union all
+        select c.acct, c.stock, c.goods, c.batch, c.pin, u.*
+          from cand c cross join h
+          join dbo.UnAct u on u.UnitID = c.acct and u.Un_1_ID = c.stock and u.Un_2_ID = c.goods
+                          and u.Un_3_ID = c.batch and round(coalesce(u.Price, 0), 4) = c.pin
+         where u.Date_Up = h.m and h.m <= h.h and u.DocDate <= p_date
+    ), moves as (
+        -- Receipts of the document's day count; issues only when they come before it.
+        select m.acct, m.stock, m.goods, m.batch, m.pin, round(coalesce(m.Price, 0), 4) as cp,
+               sum(m.San_D_A - m.San_C_A) as q, sum(m.Pul_D_A - m.Pul_C_A) as v
+          from moved m
+         where m.SourceID is distinct from p_doc
+           and (m.San_C_A = 0 and m.Pul_C_A = 0 or m.DocDate < p_date
+                or (coalesce(m.DocNum, 0), coalesce(m.SourceID, '00000000-0000-0000-0000-000000000000'))
+                   < (coalesce(p_num, 0), p_doc))
+         group by 1, 2, 3, 4, 5, 6
     ), avail as (
-        select c.acct, c.stock, c.goods, c.cp, c.first_m, c.q_open + coalesce(mv.q, 0) as q
+        select c.acct, c.stock, c.goods, c.batch, c.pin, c.cp, c.first_m,
+               c.q_open + coalesce(mv.q, 0) as q, c.v_open + coalesce(mv.v, 0) as v
           from cells c
-          left join moves mv on mv.acct = c.acct and mv.stock = c.stock and mv.goods = c.goods and mv.cp = c.cp
+          left join moves mv on mv.acct = c.acct and mv.stock = c.stock and mv.goods = c.goods
+                            and mv.batch is not distinct from c.batch and mv.pin is not distinct from c.pin
+                            and mv.cp = c.cp
     ), sup as (
         select a.*,
                sum(q) over w - q as lo, sum(q) over w as hi
           from avail a where q > 0
-        window w as (partition by acct, stock, goods order by first_m, cp rows unbounded preceding)
+        window w as (partition by acct, stock, goods, batch, pin order by first_m, cp rows unbounded preceding)
     ), tot as (
-        select acct, stock, goods, max(hi) as total,
+        select acct, stock, goods, batch, pin, max(hi) as total,
                (array_agg(cp order by first_m desc, cp desc))[1] as last_cp
-          from sup group by 1, 2, 3
+          from sup group by 1, 2, 3, 4, 5
     ), anycell as (
-        select acct, stock, goods, (array_agg(cp order by first_m desc, cp desc))[1] as last_cp
-          from avail group by 1, 2, 3
+        select acct, stock, goods, batch, pin, (array_agg(cp order by first_m desc, cp desc))[1] as last_cp
+          from avail group by 1, 2, 3, 4, 5
     ), dem as (
         select i.*,
                sum(greatest(q, 0)) over w - greatest(q, 0) as a, sum(greatest(q, 0)) over w as b
           from iss i
-        window w as (partition by acct, stock, goods order by ord, row_id rows unbounded preceding)
+        window w as (partition by acct, stock, goods, batch, pin order by ord, row_id rows unbounded preceding)
+    ), part as (
+        select d.row_id, s.cp, least(d.b, s.hi) - greatest(d.a, s.lo) as qty,
+               dbo.cell_share(s.q, s.v, s.cp, least(d.b, s.hi) - s.lo)
+               - dbo.cell_share(s.q, s.v, s.cp, greatest(d.a, s.lo) - s.lo) as amount
+          from dem d join sup s on s.acct = d.acct and s.stock = d.stock and s.goods = d.goods
+                               and s.batch is not distinct from d.batch and s.pin is not distinct from d.pin
+         where d.q > 0 and least(d.b, s.hi) > greatest(d.a, s.lo)
+        union all
+        select d.row_id, x.cp, x.qty, round(x.qty * x.cp, 2)
+          from dem d
+          left join tot t on t.acct = d.acct and t.stock = d.stock and t.goods = d.goods
+                         and t.batch is not distinct from d.batch and t.pin is not distinct from d.pin
+          left join anycell ac on ac.acct = d.acct and ac.stock = d.stock and ac.goods = d.goods
+                              and ac.batch is not distinct from d.batch and ac.pin is not distinct from d.pin
+         cross join lateral (select coalesce(t.last_cp, ac.last_cp, d.pin, 0) as cp,
+                                    case when d.q > 0 then d.b - greatest(d.a, coalesce(t.total, 0)) else d.q end
+                                        as qty) x
+         where d.q <= 0 or d.b > coalesce(t.total, 0)
     )
-    select d.row_id, s.cp, least(d.b, s.hi) - greatest(d.a, s.lo)
-      from dem d join sup s on s.acct = d.acct and s.stock = d.stock and s.goods = d.goods
-     where d.q > 0 and least(d.b, s.hi) > greatest(d.a, s.lo)
-    union all
-    select d.row_id, coalesce(t.last_cp, ac.last_cp, 0),
-           case when d.q > 0 then d.b - greatest(d.a, coalesce(t.total, 0)) else d.q end
-      from dem d
-      left join tot t on t.acct = d.acct and t.stock = d.stock and t.goods = d.goods
-      left join anycell ac on ac.acct = d.acct and ac.stock = d.stock and ac.goods = d.goods
-     where d.q <= 0 or d.b > coalesce(t.total, 0);
+    select p.row_id, p.cp, sum(p.qty), sum(p.amount) from part p group by p.row_id, p.cp;
 end
+$$;
+
+-- The value of the first x units of a cell holding q units worth v at price p: the whole value once x
+-- reaches q, so that rounding never leaves value on an empty cell.
+create function dbo.cell_share(p_q numeric, p_v numeric, p_price numeric, p_x numeric) returns numeric
+language sql immutable parallel safe as $$
+    select case when p_x <= 0 then 0 when p_x >= p_q then p_v else round(p_x * p_price, 2) end
 $$;
 
 -- The entries of a goods or trade document (DocHeader) by the posting rules of its type.
 -- One plan per statement for the session: planning the rules of every type anew for each document would
 -- cost more than posting a small one.
-create function dbo.doc_entries_goods(p_id uuid) returns dbo.post_entry[]
+-- p_write false computes without writing anything (no new batches), as the consistency check needs it.
+create function dbo.doc_entries_goods(p_id uuid, p_write boolean default true) returns dbo.post_entry[]
 language plpgsql
 set jit = off
 set plan_cache_mode = force_generic_plan as $$
@@ -193,7 +242,7 @@ begin
 
     -- A receipt without a batch gets one when batches are kept (a commission receipt always: its batch
     -- names the consignor). Deactivation keeps it, so re-activation reuses it.
-    if t in (310, 931) and (v_batches or t = 931) then
+    if p_write and t in (310, 931) and (v_batches or t = 931) then
         with fresh as (
             select a.RowGuid, gen_random_uuid() as aso, a.Cor_2_ID,
                    coalesce(round(a.Price::numeric, 4), case when a.CountAction <> 0
@@ -237,21 +286,22 @@ begin
           left join dbo.VarRvl gg on gg.MasterID = gr.RVL and gg.FieldName = 'ACCOUNT'
           left join dbo.VarRvl sa on sa.MasterID = r.stock and sa.FieldName = 'ACCOUNT'
     ), iss as (
-        select g.* from g where t = any (issue_types) and g.batch is null
+        -- A row naming a batch takes that batch's cell at its cost (in a retail stock at its cell's sale
+        -- price); the others take the price cells first in, first out.
+        select g.*, case when g.batch is not null
+                         then coalesce(case when g.retail then dbo.retail_batch_price(g.acct, g.stock, g.goods,
+                                                                                      g.batch, h.DocDate) end,
+                                       g.batch_price, 0) end as pin
+          from g where t = any (issue_types)
     ), fifo as (
-        select * from dbo.doc_issue_cells(p_id, h.DocDate,
+        select * from dbo.doc_issue_cells(p_id, h.DocDate, h.DocNum,
             (select array_agg(row_id) from iss), (select array_agg(ord) from iss), (select array_agg(acct) from iss),
-            (select array_agg(stock) from iss), (select array_agg(goods) from iss), (select array_agg(q) from iss))
+            (select array_agg(stock) from iss), (select array_agg(goods) from iss), (select array_agg(batch) from iss),
+            (select array_agg(pin) from iss), (select array_agg(q) from iss))
          where t = any (issue_types)
     ), cost as (
-        -- What leaves the goods cells: per batch at its cost (in a retail stock at its cell's sale price),
-        -- else per FIFO cell.
-        select g.*, coalesce(case when g.retail then dbo.retail_batch_price(g.acct, g.stock, g.goods, g.batch,
-                                                                            h.DocDate) end,
-                             g.batch_price, 0) as cp, g.q as cq
-          from g where t = any (issue_types) and g.batch is not null
-        union all
-        select g.*, f.cell_price, f.qty from g join fifo f on f.row_id = g.row_id
+        -- What leaves the goods cells: quantity, price and value per cell taken.
+        select g.*, f.cell_price as cp, f.qty as cq, f.amount as cv from g join fifo f on f.row_id = g.row_id
     ), ret as (
         -- Returned goods come back at the batch cost (in a retail stock at its cell's sale price), else at the
         -- stock's latest price of the goods.
@@ -282,7 +332,7 @@ begin
                     else c.cp end as cp_in
           from cost c
           left join sh on sh.stock = c.stock
-         cross join lateral (select round(c.cq * c.cp, 2) as v) v
+         cross join lateral (select c.cv as v) v
          cross join lateral (select case when not c.retail then 0
                                          when not c.retail_to and c.batch is not null
                                              then v.v - round(c.cq * coalesce(c.batch_price, c.cp), 2)
@@ -335,7 +385,7 @@ begin
                case when t in (331, 332) then h.ContractID end, g.ord
           from g where t in (330, 331, 332, 334)
         union all
-        select c.row_id, r902, null, null, null, c.acct, c.stock, c.goods, c.batch, round(c.cq * c.cp, 2), c.cq, c.cp,
+        select c.row_id, r902, null, null, null, c.acct, c.stock, c.goods, c.batch, c.cv, c.cq, c.cp,
                case when t in (331, 332) then h.ContractID end, c.ord
           from cost c where t in (330, 331, 332, 334)
         -- returns from buyers: goods come back, the sale is reversed
@@ -352,7 +402,7 @@ begin
           from g where t in (311, 313, 335)
         -- returns to the supplier
         union all
-        select c.row_id, k60, agent, p_id, null, c.acct, c.stock, c.goods, c.batch, round(c.cq * c.cp, 2), c.cq, c.cp,
+        select c.row_id, k60, agent, p_id, null, c.acct, c.stock, c.goods, c.batch, c.cv, c.cq, c.cp,
                null, c.ord
           from cost c where t = 333
         -- transfers between stocks keep the batch and price
@@ -381,7 +431,7 @@ begin
         -- issues and write-offs
         union all
         select c.row_id, coalesce(dbo.acc_reason(c.reason, 'DBT'), dbo.acc_tema_required('A_44')), null, null, null,
-               c.acct, c.stock, c.goods, c.batch, round(c.cq * c.cp, 2), c.cq, c.cp, null, c.ord
+               c.acct, c.stock, c.goods, c.batch, c.cv, c.cq, c.cp, null, c.ord
           from cost c where t in (318, 323)
         -- the markup share of what left a retail stock goes back from A_42 to the debit account
         union all
@@ -389,7 +439,7 @@ begin
                case when t = 333 then k60
                     else coalesce(dbo.acc_reason(c.reason, 'DBT'), dbo.acc_tema_required('A_44')) end,
                case when t = 333 then agent end, case when t = 333 then p_id end, null,
-               round(round(c.cq * c.cp, 2) * sh.share, 2), 0, null, null, c.ord
+               round(c.cv * sh.share, 2), 0, null, null, c.ord
           from cost c join sh on sh.stock = c.stock
          where t in (318, 323, 333) and c.retail
     )
@@ -427,16 +477,6 @@ begin
              order by m.Ord, m.Rowguid);
     end if;
 
-    -- Goods of consignors sold (or returned) are owed to them.
-    if t in (330, 331, 332, 334, 311, 313, 335) then
-        insert into dbo.UnActHux (HuxID, SourceID, DocDate, GoodsID, SeriesID, Price, San_D_A, Pul_D_A)
-        select b.HuxID, p_id, h.DocDate::date, a.Cor_2_ID, a.Cor_3_ID, b.HuxPrice,
-               sgn * a.CountAction::numeric, round(sgn * a.CountAction::numeric * coalesce(b.HuxPrice, 0), 2)
-          from dbo.DocAction a
-          join dbo.Aso b on b.Rowguid = a.Cor_3_ID
-         cross join (select case when t in (311, 313, 335) then -1 else 1 end as sgn) k
-         where a.MasterID = p_id and b.HuxID is not null;
-    end if;
     return coalesce(out, '{}');
 end
 $$;
@@ -512,53 +552,84 @@ language sql immutable parallel safe as $$
     select case when p_knu ~ '^\s*[0-9]{1,9}\s*$' then p_knu::integer < 600 else true end
 $$;
 
--- Posts a document that has just been made active; refuses with ZL001 and the reason.
+-- Writes the postings of one document by the rules of its type; refuses with ZL001 and the reason.
+create function dbo.doc_post(p_table text, p_id uuid) returns void
+language plpgsql
+set jit = off as $$
+declare
+    e dbo.post_entry[];
+    v_vdc uuid; v_type integer; v_num integer; v_date timestamp; v_valute integer; v_curs double precision;
+    v_pay integer;
+    diff numeric;
+begin
+    case lower(p_table)
+    when 'docheader' then
+        select VDCID, TypeDoc, DocNum, DocDate, Rate, Curs, TypePay
+          into v_vdc, v_type, v_num, v_date, v_valute, v_curs, v_pay
+          from dbo.DocHeader where Rowguid = p_id;
+        e := dbo.doc_entries_goods(p_id);
+    when 'doc01' then
+        select VDCID, TYPEDOC, DocNum, DocDate, RATE, CURS, TypePay
+          into v_vdc, v_type, v_num, v_date, v_valute, v_curs, v_pay
+          from dbo.Doc01 where Rowguid = p_id;
+        -- Opening balances and the markup post their own lines: activation only locks them.
+        if v_type not in (100, 315) then
+            e := dbo.doc_entries_01(p_id);
+        end if;
+    when 'rls01' then
+        select VdcID, 70, null, (Date_Up + interval '1 month' - interval '1 day')::timestamp
+          into v_vdc, v_type, v_num, v_date
+          from dbo.RLS01 where RowGuid = p_id;
+        e := dbo.doc_entries_rls01(p_id);
+    else
+        raise exception 'документы таблицы % не проводятся', p_table using errcode = 'ZL001';
+    end case;
+    if v_type is null then
+        raise exception 'документ {%} не найден', upper(p_id::text) using errcode = 'ZL001';
+    end if;
+
+    if coalesce(array_length(e, 1), 0) > 0 then
+        select p.unbalanced into diff
+          from dbo.post_entries(p_id, v_vdc, v_type, v_num, v_date, v_valute, v_curs, 1::smallint, v_pay, e) p;
+        if diff <> 0 then
+            raise exception 'проводки документа не сбалансированы (разница %)', diff using errcode = 'ZL001';
+        end if;
+    end if;
+end
+$$;
+
+-- Posts a document that has just been made active; refuses with ZL001 and the reason. The ledger lock
+-- comes before any balance is read, and the issues of the same goods dated after the document are costed
+-- anew behind it.
 create function dbo.Doc_Activate(p_table text, p_id uuid) returns void
 language plpgsql
 set jit = off as $$
 declare
-    was text := dbo.doc_write_begin();
-    e dbo.post_entry[];
-    v_source uuid := p_id;
-    v_vdc uuid; v_type integer; v_num integer; v_date timestamp; v_valute integer; v_curs double precision;
-    v_pay integer;
-    diff numeric;
+    was text;
+    later uuid[];
+    v_type integer;
+    v_date timestamp;
     msg text;
 begin
+    perform dbo.ledger_lock();
+    was := dbo.doc_write_begin();
     begin
-        case lower(p_table)
-        when 'docheader' then
-            select VDCID, TypeDoc, DocNum, DocDate, Rate, Curs, TypePay
-              into v_vdc, v_type, v_num, v_date, v_valute, v_curs, v_pay
-              from dbo.DocHeader where Rowguid = p_id;
-            e := dbo.doc_entries_goods(p_id);
-        when 'doc01' then
-            select VDCID, TYPEDOC, DocNum, DocDate, RATE, CURS, TypePay
-              into v_vdc, v_type, v_num, v_date, v_valute, v_curs, v_pay
-              from dbo.Doc01 where Rowguid = p_id;
-            -- Opening balances and the markup post their own lines: activation only locks them.
-            if v_type not in (100, 315) then
-                e := dbo.doc_entries_01(p_id);
-            end if;
-        when 'rls01' then
-            select VdcID, 70, null, (Date_Up + interval '1 month' - interval '1 day')::timestamp
-              into v_vdc, v_type, v_num, v_date
-              from dbo.RLS01 where RowGuid = p_id;
-            e := dbo.doc_entries_rls01(p_id);
-        else
-            raise exception 'документы таблицы % не проводятся', p_table using errcode = 'ZL001';
-        end case;
-        if v_type is null then
-            raise exception 'документ {%} не найден', upper(p_id::text) using errcode = 'ZL001';
-        end if;
-
-        if coalesce(array_length(e, 1), 0) > 0 then
-            select p.unbalanced into diff
-              from dbo.post_entries(v_source, v_vdc, v_type, v_num, v_date, v_valute, v_curs, 1::smallint, v_pay, e) p;
-            if diff <> 0 then
-                raise exception 'проводки документа не сбалансированы (разница %)', diff using errcode = 'ZL001';
+        later := dbo.doc_recost_begin(p_id);
+        perform dbo.doc_post(p_table, p_id);
+        if lower(p_table) = 'docheader' then
+            select TypeDoc, DocDate into v_type, v_date from dbo.DocHeader where Rowguid = p_id;
+            -- Goods of consignors sold (or returned) are owed to them.
+            if v_type in (330, 331, 332, 334, 311, 313, 335) then
+                insert into dbo.UnActHux (HuxID, SourceID, DocDate, GoodsID, SeriesID, Price, San_D_A, Pul_D_A)
+                select b.HuxID, p_id, v_date::date, a.Cor_2_ID, a.Cor_3_ID, b.HuxPrice,
+                       sgn * a.CountAction::numeric, round(sgn * a.CountAction::numeric * coalesce(b.HuxPrice, 0), 2)
+                  from dbo.DocAction a
+                  join dbo.Aso b on b.Rowguid = a.Cor_3_ID
+                 cross join (select case when v_type in (311, 313, 335) then -1 else 1 end as sgn) k
+                 where a.MasterID = p_id and b.HuxID is not null;
             end if;
         end if;
+        perform dbo.doc_recost_end(later);
     exception when others then
         get stacked diagnostics msg = message_text;
         if sqlstate = 'ZL001' and msg like 'Документ не активирован%' then
@@ -571,13 +642,16 @@ end
 $$;
 
 -- Removes what the activation wrote; refused while a consignor settlement holds one of its entries (and,
--- for payroll documents, while the employee's pay card of the month is closed).
+-- for payroll documents, while the employee's pay card of the month is closed). Later issues of the same
+-- goods take their cells anew.
 create function dbo.Doc_Deactivate(p_table text, p_id uuid) returns void
 language plpgsql as $$
 declare
     was text;
     r record;
+    later uuid[];
 begin
+    perform dbo.ledger_lock();
     if exists (select 1 from dbo.UnActHux where SourceID = p_id and DocID is not null) then
         raise exception using errcode = 'ZL001',
             message = 'Документ не деактивирован' || E'\n' || 'его товары комиссионера уже включены в расчёт с комиссионером';
@@ -594,8 +668,10 @@ begin
         end if;
     end if;
     was := dbo.doc_write_begin();
+    later := dbo.doc_recost_begin(p_id);
     delete from dbo.UnAct where SourceID = p_id and Origin = 1;
     delete from dbo.UnActHux where SourceID = p_id and DocID is null;
+    perform dbo.doc_recost_end(later, 'Документ не деактивирован', 'ZL001');
     perform dbo.doc_write_end(was);
 end
 $$;

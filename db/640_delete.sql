@@ -8,9 +8,50 @@ language sql stable as $$
                      '№ ' || coalesce(p_num::text, ''), 'от ' || to_char(p_date, 'DD.MM.YYYY'))
 $$;
 
+-- How the journal names a document of any header table, for refusals.
+create function dbo.doc_title(p_id uuid) returns text
+language sql stable as $$
+    select coalesce((select dbo.doc_event_text(VDCID, DocNum, DocDate) from dbo.DocHeader where Rowguid = p_id),
+                    (select dbo.doc_event_text(VDCID, DocNum, DocDate) from dbo.Doc01 where Rowguid = p_id),
+                    (select dbo.doc_event_text(VDCID, DocNum, coalesce(DocDate, Date_Up)) from dbo.HDP03
+                      where RowGuid = p_id),
+                    'документ {' || upper(p_id::text) || '}')
+$$;
+
+create index doc02_un_2_id on dbo.Doc02 (Un_2_ID);
+create index doc02_cor_2_id on dbo.Doc02 (Cor_2_ID);
+
+-- The other documents whose postings or rows name a document (a payment of a sale, a return relating to
+-- it, a document made from it), at most a few, each as the journal names it.
+create function dbo.doc_referrers(p_id uuid, p_limit integer default 5) returns text[]
+language sql stable as $$
+    select array(
+        select coalesce(dbo.doc_title(r.doc), 'проводки без документа')
+          from (select u.SourceID as doc from dbo.UnAct u
+                 where (u.Un_1_ID = p_id or u.Un_2_ID = p_id) and u.SourceID is distinct from p_id
+                union
+                select r.MasterID from dbo.Doc02 r where (r.Un_2_ID = p_id or r.Cor_2_ID = p_id) and r.MasterID <> p_id
+                union
+                select w.MasterID from dbo.Wendrix w where w.DocID = p_id and w.MasterID <> p_id
+                union
+                select h.Rowguid from dbo.DocHeader h where h.DocID = p_id and h.Rowguid <> p_id) r
+         order by 1
+         limit p_limit)
+$$;
+
 create function dbo.doc_before_delete() returns trigger
 language plpgsql as $$
+declare
+    refs text[];
 begin
+    perform dbo.ledger_lock();
+    if tg_table_name <> 'doc350' then
+        refs := dbo.doc_referrers(old.RowGuid);
+        if cardinality(refs) > 0 then
+            raise exception 'Документ нельзя удалить: на него ссылаются %', array_to_string(refs, ', ')
+                using errcode = 'ZL003';
+        end if;
+    end if;
     if tg_table_name = 'rls01' then
         if old.Pvv then
             raise exception 'Расчётный листок % закрыт: его нельзя удалить', coalesce(old.PersonCode::text, '')
@@ -47,7 +88,11 @@ declare
     v_vdc uuid;
     v_num integer;
     v_date timestamp;
+    later uuid[];
 begin
+    if tg_table_name in ('docheader', 'doc01') then
+        later := dbo.doc_recost_begin(id, old.DocDate);
+    end if;
     delete from dbo.UnAct where SourceID = id;
     delete from dbo.UnActHux where SourceID = id and DocID is null;
     with d as (delete from dbo.DocAction where MasterID = id returning RowGuid)
@@ -82,6 +127,7 @@ begin
             v_vdc := old.VDCID; v_num := old.DocNum; v_date := old.DocDate;
     end case;
     insert into dbo.Events (Type, ObjID, TextEvent) values (105, id, dbo.doc_event_text(v_vdc, v_num, v_date));
+    perform dbo.doc_recost_end(later, 'Документ не удалён', 'ZL003');
     perform dbo.doc_write_end(was);
     return null;
 end

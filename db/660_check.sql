@@ -1,3 +1,67 @@
+-- Active documents whose postings are not what their rows give by the posting rules: each is computed
+-- again (nothing written) and compared row by row, money and quantity.
+create function dbo.doc_postings_differ() returns table (doc uuid, detail text)
+language plpgsql
+set jit = off as $$
+declare
+    d record;
+    e dbo.post_entry[];
+    msg text;
+    n integer;
+begin
+    for d in select h.Rowguid as id, 'docheader' as tab from dbo.DocHeader h where h.Closed
+             union all
+             select h.Rowguid, 'doc01' from dbo.Doc01 h where h.Closed and h.TYPEDOC not in (100, 315)
+             union all
+             select c.RowGuid, 'rls01' from dbo.RLS01 c where c.Pvv loop
+        begin
+            e := case d.tab when 'docheader' then dbo.doc_entries_goods(d.id, false)
+                            when 'doc01' then dbo.doc_entries_01(d.id)
+                            else dbo.doc_entries_rls01(d.id) end;
+        exception when others then
+            get stacked diagnostics msg = message_text;
+            doc := d.id;
+            detail := format('%s: %s', dbo.doc_title(d.id), msg);
+            return next;
+            continue;
+        end;
+        -- Per row of the document: the money it moved and the quantity of its goods. Which accounts
+        -- took them is left aside: the accounts of goods or reasons may have changed since.
+        with want as (
+            select coalesce(t.RowID, '00000000-0000-0000-0000-000000000000') as row_id, sum(t.Pul) as pul,
+                   sum(t.San) as san
+              from unnest(e) t group by 1
+        ), entries as (
+            select coalesce(u.RowID, '00000000-0000-0000-0000-000000000000') as row_id, sum(u.Pul_D_A) as pul,
+                   (array_agg(u.San_D_A + u.San_C_A order by abs(u.San_D_A + u.San_C_A) desc))[1] as san
+              from dbo.UnAct u where u.SourceID = d.id and u.Origin = 1
+             group by u.EntryID, u.RowID
+        ), have as (
+            select x.row_id, sum(x.pul) as pul, sum(x.san) as san from entries x group by 1
+        )
+        select count(*) into n
+          from want w full join have h on h.row_id = w.row_id
+         where coalesce(w.pul, 0) <> coalesce(h.pul, 0) or coalesce(w.san, 0) <> coalesce(h.san, 0);
+        if n > 0 then
+            doc := d.id;
+            detail := format('%s: проводки не совпадают со строками документа (строк: %s)', dbo.doc_title(d.id), n);
+            return next;
+        end if;
+    end loop;
+end
+$$;
+
+-- Documents, postings and rows that name a document that is no longer there.
+create function dbo.doc_exists(p_id uuid) returns boolean
+language sql stable as $$
+    select exists (select 1 from dbo.DocHeader where Rowguid = p_id)
+        or exists (select 1 from dbo.Doc01 where Rowguid = p_id)
+        or exists (select 1 from dbo.HDP03 where RowGuid = p_id)
+        or exists (select 1 from dbo.RLS01 where RowGuid = p_id)
+        or exists (select 1 from dbo.Doc350 where Rowguid = p_id)
+        or exists (select 1 from dbo.DocInw where Rowguid = p_id)
+$$;
+
 -- The consistency check of the ledger, on demand: one row per difference found, none on a sound database.
 create function dbo.Ledger_Check()
 returns table (Problem text, Detail text)
@@ -28,6 +92,31 @@ set jit = off as $$
      where not exists (select 1 from dbo.DocHeader h where h.Rowguid = x.SourceID and h.Closed)
        and not exists (select 1 from dbo.Doc01 h where h.Rowguid = x.SourceID and h.Closed)
        and not exists (select 1 from dbo.RLS01 h where h.RowGuid = x.SourceID and h.Pvv)
+    union all
+    select 'posting', p.detail from dbo.doc_postings_differ() p
+    -- Postings of a source, or settlement cells of a document, that is gone; rows of a gone header.
+    union all
+    select 'reference', format('posting %s: source %s', x.o, x.SourceID)
+      from (select SourceID, min(Ord) as o from dbo.UnAct where SourceID is not null group by SourceID) x
+     where not dbo.doc_exists(x.SourceID)
+    union all
+    select 'reference', format('posting %s: document %s', x.o, x.id)
+      from (select v.id, min(u.Ord) as o
+              from dbo.UnAct u
+             cross join lateral (values (u.Un_1_ID), (u.Un_2_ID)) v(id)
+             where v.id is not null
+             group by v.id) x
+     where not exists (select 1 from dbo.Object o where o.RowGuid = x.id)
+       and not exists (select 1 from dbo.Aso b where b.Rowguid = x.id)
+       and not dbo.doc_exists(x.id)
+    union all
+    select 'reference', format('row %s of %s', a.RowGuid, a.MasterID)
+      from dbo.DocAction a
+     where not dbo.doc_exists(a.MasterID)
+    union all
+    select 'reference', format('relation %s of %s: %s', w.RowGuid, w.MasterID, w.DocID)
+      from dbo.Wendrix w
+     where not dbo.doc_exists(w.MasterID) or w.DocID is not null and not dbo.doc_exists(w.DocID)
     -- Months and the trial balance (pairs only, in base currency).
     union all
     select 'month', format('posting %s: %s in %s', u.Ord, u.Date_Up, u.DocDate)

@@ -361,8 +361,15 @@ TEST_F(AccountingTest, AnActiveDocumentIsLockedUntilDeactivated) {
 }
 
 TEST_F(AccountingTest, DeletingADocumentLeavesItsEventAndNothingElse) {
+    // A plain delete of an active cash document: its rows and postings go, its event stays. It paid for
+    // D3, which can be deleted after it.
+    ASSERT_TRUE(run("delete from dbo.Doc01 where Rowguid = $1", {id("D4")}).ok);
+    EXPECT_EQ(count("select count(*) from dbo.Doc02 where MasterID = $1", {id("D4")}), 0);
+    EXPECT_EQ(count("select count(*) from dbo.UnAct where SourceID = $1", {id("D4")}), 0);
+    EXPECT_EQ(count("select count(*) from dbo.Events where ObjID = $1 and Type = 105", {id("D4")}), 1);
+
     value("insert into dbo.VarMvl (MasterID, FieldName, MVL) values ($1, 'COMMENT', 'c')", {id("D3")});
-    value("insert into dbo.Wendrix (MasterID, DocID, SumRel) values ($1, $2, 1)", {id("D3"), id("D4")});
+    value("insert into dbo.Wendrix (MasterID, DocID, SumRel) values ($1, $2, 1)", {id("D3"), id("D1")});
     const long events = count("select count(*) from dbo.Events");
     EXPECT_EQ(value("select dbo.Doc_Delete($1, '<DOC/>')", {id("D3")}), "1");
     for (const char* sql : {"select count(*) from dbo.UnAct where SourceID = $1",
@@ -379,10 +386,6 @@ TEST_F(AccountingTest, DeletingADocumentLeavesItsEventAndNothingElse) {
     EXPECT_EQ(ev.rows[0][0], "105");
     EXPECT_EQ(ev.rows[0][1], "<DOC/>");
     EXPECT_EQ(ev.rows[0][2], "K330 № 1 от 20.01.2024");
-    // A plain delete of an active cash document goes the same way.
-    ASSERT_TRUE(run("delete from dbo.Doc01 where Rowguid = $1", {id("D4")}).ok);
-    EXPECT_EQ(count("select count(*) from dbo.Doc02 where MasterID = $1", {id("D4")}), 0);
-    EXPECT_EQ(count("select count(*) from dbo.Events where ObjID = $1 and Type = 105", {id("D4")}), 1);
 }
 
 TEST_F(AccountingTest, DeletesThatWouldLoseDataAreRefused) {

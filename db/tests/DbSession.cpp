@@ -70,4 +70,24 @@ long DbSession::count(const std::string& sql, const std::vector<Value>& params) 
     return std::stol(value(sql, params).value_or("-1"));
 }
 
+Conn connect() {
+    Conn c(PQconnectdb(""));
+    EXPECT_EQ(PQstatus(c.get()), CONNECTION_OK) << PQerrorMessage(c.get());
+    PQsetClientEncoding(c.get(), "UTF8");
+    return c;
+}
+
+std::string exec(PGconn* c, const std::string& sql, const std::vector<std::string>& params) {
+    std::vector<const char*> values;
+    for (const std::string& p : params)
+        values.push_back(p.c_str());
+    PGresult* r =
+        PQexecParams(c, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+    const ExecStatusType st = PQresultStatus(r);
+    EXPECT_TRUE(st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) << sql << ": " << PQresultErrorMessage(r);
+    std::string v = st == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+    PQclear(r);
+    return v;
+}
+
 } // namespace zelm::dbtest

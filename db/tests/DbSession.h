@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,15 @@ private:
     bool exec(const char* sql);
     PGconn* conn_ = nullptr;
 };
+
+// A session of its own that commits every statement, for tests of several sessions at once.
+struct PgClose {
+    void operator()(PGconn* c) const { PQfinish(c); }
+};
+using Conn = std::unique_ptr<PGconn, PgClose>;
+Conn connect();
+// Runs a statement that must succeed; its first value, or "".
+std::string exec(PGconn* c, const std::string& sql, const std::vector<std::string>& params = {});
 
 // Expects a refusal with that SQLSTATE; the message is printed on failure.
 #define EXPECT_REFUSED(result, state)                                                                        \

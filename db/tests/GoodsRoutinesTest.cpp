@@ -124,6 +124,8 @@ TEST_F(GoodsRoutinesTest, LookupsGiveTheHandCheckedFigures) {
     value("insert into dbo.VarRvl (MasterID, FieldName, RVL) values ($1, 'ACCOUNT', $2)",
           {id("X"), id("a10")});
     EXPECT_EQ(value("select dbo.StockAccount($1, $2)", {id("W"), id("X")}), id("a10"));
+    // The posted documents were costed on the goods' old account.
+    value("delete from dbo.VarRvl where MasterID = $1 and FieldName = 'ACCOUNT'", {id("X")});
 
     // Without the setting every reservation counts.
     value("delete from dbo.VarIvl where MasterID = dbo.VarID() and FieldName = 'DAYRESERVE'");

@@ -49,28 +49,26 @@ TEST_F(NumberingTest, NumbersRunPerKindAndYear) {
     EXPECT_EQ(value("select dbo.DocNum($1, 2024)", {a}), "13");
 }
 
-struct PgClose {
-    void operator()(PGconn* c) const { PQfinish(c); }
-};
-using Conn = std::unique_ptr<PGconn, PgClose>;
-
-Conn connect() {
-    Conn c(PQconnectdb(""));
-    EXPECT_EQ(PQstatus(c.get()), CONNECTION_OK) << PQerrorMessage(c.get());
-    return c;
-}
-
-std::string exec(PGconn* c, const std::string& sql, const std::vector<std::string>& params = {}) {
-    std::vector<const char*> values;
-    for (const std::string& p : params)
-        values.push_back(p.c_str());
-    PGresult* r =
-        PQexecParams(c, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-    const ExecStatusType st = PQresultStatus(r);
-    EXPECT_TRUE(st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) << sql << ": " << PQresultErrorMessage(r);
-    std::string v = st == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
-    PQclear(r);
-    return v;
+TEST_F(NumberingTest, ANumberChangedLaterStaysUniqueInItsKindAndYear) {
+    const std::string kind = object("VDC", "NUM-U");
+    insert(kind, "2024-03-01");
+    const std::string doc = *value("insert into dbo.DocHeader (VDCID, TypeDoc, DocDate, Date_Up) "
+                                   "values ($1, 330, '2024-03-02', '2024-03-01') returning Rowguid",
+                                   {kind});
+    const std::string update = "update dbo.DocHeader set DocNum = $2 where Rowguid = $1 returning DocNum";
+    const Result taken = run(update, {doc, "1"});
+    EXPECT_REFUSED(taken, "ZL025");
+    EXPECT_NE(taken.message.find("номер 1 уже есть"), std::string::npos) << taken.message;
+    // A free number is kept and moves the counter on; an empty one takes the next.
+    EXPECT_EQ(value(update, {doc, "7"}), "7");
+    EXPECT_EQ(insert(kind, "2024-03-03"), "8");
+    EXPECT_EQ(value(update, {doc, "0"}), "9");
+    // Moved into a year where its number is taken, it takes that year's next one.
+    insert(kind, "2025-01-05", "9");
+    EXPECT_EQ(value("update dbo.DocHeader set DocDate = '2025-01-06', Date_Up = '2025-01-01' "
+                    "where Rowguid = $1 returning DocNum",
+                    {doc}),
+              "10");
 }
 
 // Two sessions create documents of one kind at once: the second waits for the first and takes the next

@@ -2,6 +2,7 @@
 // to objects and batches, the pickers that fill them and the answers the pickers send back.
 #include "TDlg_Accounting.h"
 
+#include "platform/Decimal.h"
 #include "platform/Dialogs.h"
 #include "platform/TextBuffer.h"
 #include "platform/db/Dataset.h"
@@ -16,7 +17,6 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <cmath>
 
 namespace zelm::ulmaro {
 
@@ -34,8 +34,10 @@ QString codeField(bool debit, int n) {
 QString idField(bool debit, int n) {
     return (debit ? QStringLiteral("Un_%1_Id") : QStringLiteral("Cor_%1_Id")).arg(n);
 }
-double round4(double v) {
-    return std::round(v * 10000.0) / 10000.0;
+// A price as money: four places, rounded exactly; Null when it does not fit.
+Variant money(double v) {
+    const std::optional<Decimal> d = Decimal::fromVariant(Variant(v));
+    return d ? d->toCurrency().value_or(Variant::null()) : Variant::null();
 }
 
 // The batch picker with a text answer: the batch's RowGuid, empty for no choice, "-" for nothing to choose.
@@ -269,9 +271,19 @@ void TDlg_Accounting::priceToSums() {
     if (!hasRow())
         return;
     EditIfNotEmpty(Q_Action.get());
-    const double price = value(QStringLiteral("Price")).toDouble();
-    setValue(QStringLiteral("Pul_D_A"), Variant(round4(price * value(QStringLiteral("San_D_A")).toDouble())));
-    setValue(QStringLiteral("Pul_C_A"), Variant(round4(price * value(QStringLiteral("San_C_A")).toDouble())));
+    // In exact decimals, rounded as the server rounds money; a blank factor counts as zero.
+    const auto number = [this](const char* field) {
+        return Decimal::fromVariant(value(QString::fromLatin1(field))).value_or(Decimal());
+    };
+    const Decimal price = number("Price");
+    for (const auto& [sum, quantity] : {std::pair{"Pul_D_A", "San_D_A"}, std::pair{"Pul_C_A", "San_C_A"}}) {
+        const std::optional<Variant> v = (price * number(quantity)).toCurrency();
+        if (!v) {
+            showInfo(this, QStringLiteral("Сумма слишком велика"));
+            return;
+        }
+        setValue(QString::fromLatin1(sum), *v);
+    }
     save();
 }
 
@@ -317,7 +329,7 @@ void TDlg_Accounting::takePickerAnswer(const RecDll& rec) {
     for (const QString& name : std::as_const(written))
         fieldChanged(name);
     if (rec.Price != 0)
-        setValue(QStringLiteral("Price"), Variant(round4(rec.Price)));
+        setValue(QStringLiteral("Price"), money(rec.Price));
     save();
 }
 

@@ -335,6 +335,20 @@ TEST_F(UlmaroTest, ButtonsComputeAndPickAndTheQuantityStaysOnTheGoodsSide) {
         "1:3.0/0.0 2:0.0/0.0");
 }
 
+TEST_F(UlmaroTest, ThePriceGivesTheSumInExactDecimals) {
+    // 1125.0743 x 34.5 is 38815.06335: half up gives ...0634, binary floating point ...0633.
+    const qint64 ord = entry("a41", id("W"), id("X"), "a50", 30, 1);
+    open(ord, [&](QWidget* form) {
+        type(form, "C_San_D_A", "34,5");
+        type(form, "C_price", "1125,0743");
+        trigger(form, "C_price_Btn");
+        key(form, Qt::Key_End, Qt::ControlModifier);
+    });
+    EXPECT_EQ(value("select Pul_D_A::text from dbo.UnAct where Ord = $1", {Variant(ord)}).toString(),
+              "38815.0634");
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
+}
+
 TEST_F(UlmaroTest, TypedTextThatIsNoValueIsToldAndLeavesTheRow) {
     const qint64 ord = entry("a90.2", Variant::null(), Variant::null(), "a50", 40);
     QStringList shown;

@@ -1,0 +1,99 @@
+-- Costing in document order. An issue takes the price cells left after every issue dated before it,
+-- whatever order documents were activated in: when a document changes what a stock holds of a goods
+-- (activated, deactivated, deleted), the issues of those goods and stocks dated from its date on lose
+-- their postings before it is posted and are posted again after it, oldest first, in the same
+-- transaction. Only goods cells without a batch are costed by order; a batch is taken at its own cost.
+
+-- The stocks and goods a document's rows and postings name (a superset of the goods cells it moves).
+create function dbo.doc_goods_keys(p_id uuid) returns table (stock uuid, goods uuid)
+language sql stable as $$
+    select distinct k.stock, k.goods
+      from (select s.stock, a.Cor_2_ID as goods
+              from dbo.DocAction a
+              left join dbo.DocHeader h on h.Rowguid = a.MasterID
+             cross join lateral (values (h.ContragentID), (h.AgentID), (a.Cor_1_ID)) s(stock)
+             where a.MasterID = p_id
+            union all
+            select h.AgentID, m.GoodsID from dbo.DocGoods m join dbo.DocHeader h on h.Rowguid = m.DocID
+             where m.DocID = p_id
+            union all
+            select r.Un_1_ID, r.Un_2_ID from dbo.Doc02 r where r.MasterID = p_id
+            union all
+            select r.Cor_1_ID, r.Cor_2_ID from dbo.Doc02 r where r.MasterID = p_id
+            union all
+            select u.Un_1_ID, u.Un_2_ID from dbo.UnAct u where u.SourceID = p_id and u.Un_3_ID is null) k
+     where k.stock is not null and k.goods is not null
+$$;
+
+-- Takes the postings off every active goods document that issues the document's goods from its stocks
+-- on or after its date (and, through transfers, from the stocks those reach); returns them in document
+-- order for dbo.doc_recost_end. The caller holds the ledger lock.
+create function dbo.doc_recost_begin(p_id uuid, p_date timestamp default null) returns uuid[]
+language plpgsql
+set jit = off as $$
+declare
+    v_date timestamp := coalesce(p_date, (select DocDate from dbo.DocHeader where Rowguid = p_id),
+                                 (select DocDate from dbo.Doc01 where Rowguid = p_id));
+    ks uuid[];
+    kg uuid[];
+    seen uuid[] := '{}';
+    fresh uuid[];
+    ordered uuid[];
+begin
+    if v_date is null then
+        return '{}';
+    end if;
+    select array_agg(k.stock), array_agg(k.goods) into ks, kg from dbo.doc_goods_keys(p_id) k;
+    while ks is not null loop
+        select array_agg(distinct u.SourceID) into fresh
+          from unnest(ks, kg) k(stock, goods)
+         cross join dbo.acc_keyed_ids() a(id)
+          join dbo.UnAct u on u.UnitID = a.id and u.Un_1_ID = k.stock and u.Un_2_ID = k.goods and u.Un_3_ID is null
+                          and u.Date_Up >= date_trunc('month', v_date)::date
+         where u.Side = 2 and u.Origin = 1 and u.DocDate >= v_date and u.SourceID <> p_id
+           and u.SourceID <> all (seen)
+           and exists (select 1 from dbo.DocHeader h where h.Rowguid = u.SourceID);
+        exit when fresh is null;
+        seen := seen || fresh;
+        -- What those documents put into other stocks (a transfer's receiver) is taken by later issues there.
+        select array_agg(x.stock), array_agg(x.goods) into ks, kg
+          from (select distinct u.Un_1_ID as stock, u.Un_2_ID as goods
+                  from dbo.UnAct u
+                 where u.SourceID = any (fresh) and u.Side = 1 and u.Origin = 1 and u.Un_3_ID is null
+                   and u.Un_1_ID is not null and u.Un_2_ID is not null
+                   and u.UnitID in (select k.id from dbo.acc_keyed_ids() k(id))) x;
+    end loop;
+    if cardinality(seen) = 0 then
+        return '{}';
+    end if;
+    select array_agg(h.Rowguid order by h.DocDate, h.DocNum, h.Rowguid) into ordered
+      from dbo.DocHeader h where h.Rowguid = any (seen);
+    delete from dbo.UnAct where SourceID = any (ordered) and Origin = 1;
+    return ordered;
+end
+$$;
+
+-- Posts again, oldest first, the documents dbo.doc_recost_begin took the postings off. A refusal names
+-- the document that could not be costed, after the caller's own first line when it gives one.
+create function dbo.doc_recost_end(p_docs uuid[], p_refusal text default null, p_state text default 'ZL001')
+returns void
+language plpgsql
+set jit = off as $$
+declare
+    d uuid;
+    msg text;
+begin
+    foreach d in array coalesce(p_docs, '{}') loop
+        begin
+            perform dbo.doc_post('docheader', d);
+        exception when others then
+            get stacked diagnostics msg = message_text;
+            raise exception using errcode = p_state,
+                message = concat(p_refusal || E'\n',
+                                 format('себестоимость документа «%s» не пересчитана: %s',
+                                        (select dbo.doc_event_text(VDCID, DocNum, DocDate) from dbo.DocHeader
+                                          where Rowguid = d), msg));
+        end;
+    end loop;
+end
+$$;
