@@ -70,6 +70,8 @@ TEST(ObjectEdit, CarriesNoObjectAtFirst) {
 
 TEST(OwnerDrawnMenu, SeparatorsAndItemsTakeTheirHeights) {
     TRyMenu ry;
+    // A separator's height follows the font: thin under a small one, wider under a large one.
+    ry.Font.setPixelSize(12);
     QMenu menu;
     QAction* item = menu.addAction(QStringLiteral("Открыть"));
     QAction* sep = menu.addSeparator();
