@@ -18,6 +18,8 @@ enum class TSummaryKind { skNone, skSum, skCount };
 
 class TmGridColumn : public QObject {
     Q_OBJECT
+    // The header text is a text of the form: the form's translation finds it by this name.
+    Q_PROPERTY(QString Caption READ caption WRITE setCaption)
 public:
     TmGrid* grid() const { return grid_; }
     // The component name; the field name when none was given.

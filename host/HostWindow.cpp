@@ -5,6 +5,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
 #include "runtime/TModuleForm.h"
+#include "runtime/mLang.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -32,6 +33,7 @@ HostWindow::HostWindow(VarSrm* srm, db::Dataset* dataset, QWidget* parent)
         srm_->AppID = srm_->FrmHnd;
     }
     fillRoleMenu();
+    translate();
 }
 
 HostWindow::~HostWindow() {
@@ -58,6 +60,22 @@ void HostWindow::fillRoleMenu() {
     if (entries.isEmpty())
         roleMenu_->addAction(QStringLiteral("(нет доступных пунктов)"))->setEnabled(false);
     FillRoleMenu(roleMenu_, entries, [this](const RoleEntry& entry) { openRole(entry); });
+}
+
+void HostWindow::translate() {
+    if (!srm_ || !dataset_ || !dataset_->connection())
+        return;
+    db::Query q(*dataset_->connection());
+    TmLang langer;
+    langer.DataSet = &q;
+    langer.LoadLanguage(this, srm_->Lang.toString(), QStringLiteral("Общее"));
+}
+
+QString HostWindow::text(const QString& russian) {
+    if (!srm_ || !dataset_ || !dataset_->connection())
+        return russian;
+    db::Query q(*dataset_->connection());
+    return Translate(q, srm_->Lang.toString(), QStringLiteral("Общее"), russian);
 }
 
 QWidget* HostWindow::openRole(const RoleEntry& entry) {
@@ -113,7 +131,7 @@ void HostWindow::onNotice(int wParam, qint64 lParam) {
         break;
     }
     case notice::Help:
-        statusBar()->showMessage(QStringLiteral("Справка: %1").arg(lParam), 5000);
+        statusBar()->showMessage(text(QStringLiteral("Справка: %1")).arg(lParam), 5000);
         break;
     default:
         break;

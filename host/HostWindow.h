@@ -48,6 +48,10 @@ private:
     void onNotice(int wParam, qint64 lParam);
     void release(std::list<OpenedForm>::iterator entry);
     void fillRoleMenu();
+    // The window's own texts and the role menu's titles in the user's language.
+    void translate();
+    // A text of the host in the user's language.
+    QString text(const QString& russian);
 
     VarSrm* srm_;
     db::Dataset* dataset_;

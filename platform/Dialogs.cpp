@@ -95,6 +95,10 @@ ScopedDialogHandler::~ScopedDialogHandler() {
     currentHandler() = previous_;
 }
 
+DialogHandler* currentDialogHandler() {
+    return currentHandler();
+}
+
 Answer showMessage(QWidget* parent, const MessageRequest& request) {
     return currentHandler()->message(parent, request);
 }

@@ -53,6 +53,9 @@ private:
     DialogHandler* previous_;
 };
 
+// The handler in force, for a handler that passes requests on to it.
+ZELM_PLATFORM_EXPORT DialogHandler* currentDialogHandler();
+
 ZELM_PLATFORM_EXPORT Answer showMessage(QWidget* parent, const MessageRequest& request);
 ZELM_PLATFORM_EXPORT std::optional<QString> askText(QWidget* parent, const InputRequest& request);
 

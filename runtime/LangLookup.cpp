@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
+#include <QRegularExpression>
 #include <libpq-fe.h>
 #include <optional>
 
@@ -55,12 +56,40 @@ void offer(Found& f, const QString& code, const QString& txt, const QString& sec
     }
 }
 
+// A key as the object model writes it: 32 hexadecimal digits in groups, with or without braces.
+bool isGuid(const QString& t) {
+    static const QRegularExpression guid(QStringLiteral(
+        "^\\{?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}?$"));
+    return guid.match(t).hasMatch();
+}
+
+// Digits with signs, separators and blanks only: an amount, a count or a number of a document.
+bool isNumber(const QString& t) {
+    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9][0-9 .,]*%?$"));
+    return number.match(t).hasMatch();
+}
+
+// Inside the caller's transaction a statement runs on a savepoint, so a failure stays its own.
+// False when the connection cannot take a statement now.
+bool openSavepoint(db::Connection& connection, std::optional<db::Transaction>& savepoint) {
+    try {
+        const PGTransactionStatusType status = PQtransactionStatus(connection.handle());
+        if (status == PQTRANS_INTRANS)
+            savepoint.emplace(connection);
+        else if (status != PQTRANS_IDLE)
+            return false;
+    } catch (const db::DbException&) {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool isLookedUp(const QString& text, SkipList list) {
     const QString t = trimmed(text);
     const QString upper = text.toUpper();
-    if (t.isEmpty() || text.contains(u'\''))
+    if (t.isEmpty() || text.contains(u'\'') || isGuid(t) || isNumber(t))
         return false;
     for (const char* word : {"№", "ICO", "JPG", "PNG", "*", "=", "+", "-", "/", ",", ".", "%"})
         if (t == QString::fromUtf8(word))
@@ -92,17 +121,9 @@ QHash<QString, QString> lookUp(db::Connection& connection, int language, const Q
     QHash<QString, QString> result;
     if (texts.isEmpty() || !connection.isOpen())
         return result;
-    // Inside the caller's transaction the lookups run on a savepoint, so a failure stays theirs alone.
     std::optional<db::Transaction> savepoint;
-    try {
-        const PGTransactionStatusType status = PQtransactionStatus(connection.handle());
-        if (status == PQTRANS_INTRANS)
-            savepoint.emplace(connection);
-        else if (status != PQTRANS_IDLE)
-            return result;
-    } catch (const db::DbException&) {
+    if (!openSavepoint(connection, savepoint))
         return result;
-    }
 
     // The whole section, and the rows the texts have in other sections.
     db::Query read(connection,
@@ -132,7 +153,8 @@ QHash<QString, QString> lookUp(db::Connection& connection, int language, const Q
     QStringList newTexts;
     for (auto it = found.cbegin(); it != found.cend(); ++it) {
         if (it->own) {
-            result.insert(it.key(), it->own->isEmpty() ? it.key() : *it->own);
+            const bool copy = it->own->isEmpty() || *it->own == it.key();
+            result.insert(it.key(), copy && !it->otherIsCopy ? it->other : copy ? it.key() : *it->own);
         } else {
             newCodes << it.key();
             newTexts << (it->other.isEmpty() ? it.key() : it->other);
@@ -149,6 +171,30 @@ QHash<QString, QString> lookUp(db::Connection& connection, int language, const Q
             return result; // the texts found stand; the savepoint goes back
         for (qsizetype i = 0; i < newCodes.size(); ++i)
             result.insert(newCodes[i], newTexts[i]);
+    }
+    if (savepoint)
+        savepoint->commit();
+    return result;
+}
+
+QHash<QString, QString> find(db::Connection& connection, int language, const QStringList& texts) {
+    QHash<QString, QString> result;
+    if (texts.isEmpty() || !connection.isOpen())
+        return result;
+    std::optional<db::Transaction> savepoint;
+    if (!openSavepoint(connection, savepoint))
+        return result;
+    db::Query read(connection,
+                   QStringLiteral("select Code, Txt from dbo.Lang where LangID = $1::integer "
+                                  "and md5(Code) = any (array(select md5(t) from unnest($2::text[]) "
+                                  "as t)) and Txt <> '' and Txt <> Code order by ClassID"));
+    read.setParams({Variant(language), Variant(textArray(texts))});
+    if (!read.open())
+        return result;
+    for (read.first(); !read.eof(); read.next()) {
+        const QString code = read.value(0).toString();
+        if (texts.contains(code) && !result.contains(code))
+            result.insert(code, read.value(1).toString());
     }
     if (savepoint)
         savepoint->commit();

@@ -26,6 +26,7 @@
 #include <QTableWidget>
 #include <QToolBox>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 
 namespace zelm {
@@ -86,12 +87,22 @@ void reach(QObject* target, LangPass& pass) {
     handOver(target, pass);
 }
 
-void collectStandardItem(QStandardItem* item, QStandardItemModel* model, LangPass& pass) {
+// Columns a view hides hold keys and codes for the code, not texts for the user.
+bool hiddenColumn(const QAbstractItemView* view, int column) {
+    if (const auto* tree = qobject_cast<const QTreeView*>(view))
+        return tree->isColumnHidden(column);
+    if (const auto* table = qobject_cast<const QTableView*>(view))
+        return table->isColumnHidden(column);
+    return false;
+}
+
+void collectStandardItem(QStandardItem* item, QStandardItemModel* model, const QAbstractItemView* view,
+                         LangPass& pass) {
     add(pass, model, item->text(), [item](QStandardItemModel*, const QString& t) { item->setText(t); });
     for (int row = 0; row < item->rowCount(); ++row)
         for (int column = 0; column < item->columnCount(); ++column)
-            if (QStandardItem* child = item->child(row, column))
-                collectStandardItem(child, model, pass);
+            if (QStandardItem* child = item->child(row, column); child && !hiddenColumn(view, column))
+                collectStandardItem(child, model, view, pass);
 }
 
 void reachModel(QAbstractItemModel* model, const QAbstractItemView* view, LangPass& pass);
@@ -116,8 +127,9 @@ void collectModel(QAbstractItemModel* model, const QAbstractItemView* view, Lang
         if (nodes)
             for (int row = 0; row < standard->rowCount(); ++row)
                 for (int column = 0; column < standard->columnCount(); ++column)
-                    if (QStandardItem* item = standard->item(row, column))
-                        collectStandardItem(item, standard, pass);
+                    if (QStandardItem* item = standard->item(row, column);
+                        item && !hiddenColumn(view, column))
+                        collectStandardItem(item, standard, view, pass);
     } else if (auto* lines = qobject_cast<QStringListModel*>(model)) {
         for (int row = 0; row < lines->rowCount(); ++row)
             add(pass, lines, lines->data(lines->index(row)).toString(),
@@ -135,8 +147,9 @@ void reachModel(QAbstractItemModel* model, const QAbstractItemView* view, LangPa
 
 void collectTreeItem(QTreeWidget* tree, QTreeWidgetItem* item, LangPass& pass) {
     for (int column = 0; column < item->columnCount(); ++column)
-        addQuiet(pass, tree, item->text(column),
-                 [item, column](QTreeWidget*, const QString& t) { item->setText(column, t); });
+        if (!tree->isColumnHidden(column))
+            addQuiet(pass, tree, item->text(column),
+                     [item, column](QTreeWidget*, const QString& t) { item->setText(column, t); });
     for (int i = 0; i < item->childCount(); ++i)
         collectTreeItem(tree, item->child(i), pass);
 }

@@ -4,6 +4,7 @@
 #include "F_DataSetObjects.h"
 #include "F_DataSetSql.h"
 #include "F_DataSetValues.h"
+#include "mLang.h"
 #include "platform/Dialogs.h"
 #include "platform/db/Dataset.h"
 
@@ -16,6 +17,8 @@
 namespace zelm {
 
 namespace {
+
+const QString common = QStringLiteral("Общее");
 
 bool isMenuNumber(int n) {
     return n == 2 || n == 3 || (n >= 11 && n <= 23);
@@ -69,7 +72,7 @@ std::optional<RoleProcedure> LoadRoleProcedure(db::Query& Q_Var, const RoleEntry
     // A name with a path is refused by the loader: to the user it is a module that is not there.
     const QString file = Module::fileFor(library);
     if (file.isEmpty() || !QFileInfo::exists(file)) {
-        showInfo(messageParent, QStringLiteral("Отсутсвут модуль ") + library);
+        showInfo(messageParent, Translate(Q_Var, common, QStringLiteral("Отсутсвут модуль ")) + library);
         return std::nullopt;
     }
     RoleProcedure found{Module(library)};
@@ -80,7 +83,8 @@ std::optional<RoleProcedure> LoadRoleProcedure(db::Query& Q_Var, const RoleEntry
     if (!procedure.isEmpty())
         found.call = found.library.function<exports::FormModule>(procedure.toUtf8().constData());
     if (!found.call) {
-        showInfo(messageParent, QStringLiteral("Процедура ") + procedure + QStringLiteral(" не найдена"));
+        showInfo(messageParent, Translate(Q_Var, common, QStringLiteral("Процедура ")) + procedure +
+                                    Translate(Q_Var, common, QStringLiteral(" не найдена")));
         return std::nullopt;
     }
     return found;

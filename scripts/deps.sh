@@ -10,6 +10,7 @@ packages=(
     libxlsxwriter-dev libqrencode-dev zlib1g-dev libjpeg-dev
     fonts-dejavu-core fonts-dejavu-extra
     unzip poppler-utils clang libclang-rt-14-dev
+    qt6-translations-l10n
 )
 
 missing=()

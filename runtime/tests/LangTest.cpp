@@ -261,7 +261,7 @@ TEST_F(LangTest, FirstOpeningFillsTheSectionAndTheSecondAddsNothing) {
         EXPECT_EQ(form->save->text(), QStringLiteral("Сохранить"));
     }
     const QMap<QString, QString> first = rows(419);
-    EXPECT_EQ(sorted(first.keys()), sorted(cardTexts + componentOnlyTexts + QStringList{decimalNumber()}));
+    EXPECT_EQ(sorted(first.keys()), sorted(cardTexts + componentOnlyTexts));
     for (auto it = first.cbegin(); it != first.cend(); ++it)
         EXPECT_EQ(it.value(), it.key()) << it.key().toStdString();
 
@@ -331,7 +331,7 @@ TEST_F(LangTest, TurkmenCardShowsTheTextsOfTheTable) {
     EXPECT_EQ(added.value("Код:"), QStringLiteral("Kod:"));
     EXPECT_EQ(added.value("Удалить"), QStringLiteral("Удалить"));
     EXPECT_EQ(added.value("Дополнительно"), QStringLiteral("Дополнительно"));
-    EXPECT_EQ(added.size(), cardTexts.size() + componentOnlyTexts.size() + 1);
+    EXPECT_EQ(added.size(), cardTexts.size() + componentOnlyTexts.size());
 
     // A control made later is translated on its own, in the language and section of the form.
     QPushButton later(QStringLiteral("Печать"));
@@ -375,9 +375,15 @@ TEST_F(LangTest, TextsThatAreNeverLookedUp) {
              {"png", true, true, true},
              {"it's", false, false, false},
              {"0123", false, false, false},
-             {" 12", true, true, true},
-             {numberUtf8.constData(), true, true, false},
-             {"-5", true, true, false},
+             // Numbers and keys are never texts a person reads, whatever the list.
+             {" 12", false, false, false},
+             {numberUtf8.constData(), false, false, false},
+             {"-5", false, false, false},
+             {"1 234,50", false, false, false},
+             {"{0F8FAD5B-D9CB-469F-A165-70867728950E}", false, false, false},
+             {"0f8fad5b-d9cb-469f-a165-70867728950e", false, false, false},
+             {"{0F8FAD5B} Касса", true, true, true},
+             {"1 кв.", true, true, true},
              {" * ", false, false, false},
              {"/", false, false, false},
              {"esc", false, false, false},
