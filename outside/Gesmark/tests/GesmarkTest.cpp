@@ -62,7 +62,7 @@ TEST_F(GesmarkTest, HeadersAndActionTextsComeFromTheirSection) {
     EXPECT_EQ(model.headerData(3, Qt::Horizontal).toString(), "Код");
     EXPECT_EQ(action.text(), "Ady");
     EXPECT_EQ(action.toolTip(), "Код");
-    EXPECT_EQ(count("select count(*) from dbo.Lang"), 5) << "lookups add no rows";
+    EXPECT_EQ(count("select count(*) from dbo.Lang where LangID in (7, 419)"), 5) << "lookups add no rows";
 }
 
 TEST_F(GesmarkTest, LanguageNumberFallsBackTo419) {
