@@ -342,5 +342,39 @@ insert into dbo.Lang (LangID, ClassID, Code, Txt) values
     (442, 'Общее', 'Нач.остаток', 'Başdaky galyndy'),
     (442, 'Общее', 'Обороты', 'Dolanyşyk'),
     (442, 'Общее', 'Кон.остаток', 'Ahyrky galyndy'),
-    (442, 'Общее', 'Счета', 'Hasaplar')
+    (442, 'Общее', 'Счета', 'Hasaplar'),
+    (442, 'Общее', 'Учетный месяц', 'Hasabat aýy'),
+    (442, 'Общее', 'Начальные остатки', 'Başlangyç galyndylar'),
+    (442, 'Общее', '№ док', 'Resm. №'),
+    (442, 'Общее', 'Дата док', 'Resm. senesi'),
+    (442, 'Общее', 'Аналитика счета', 'Hasabyň analitikasy'),
+    (442, 'Общее', 'Кор.счет', 'Kor. hasap'),
+    (442, 'Общее', 'Аналитика кор.счета', 'Kor. hasabyň analitikasy'),
+    (442, 'Общее', 'К-во прихода', 'Girdeji mukdary'),
+    (442, 'Общее', 'К-во расхода', 'Çykdajy mukdary'),
+    (442, 'Общее', 'Сумма д-т', 'Debet jemi'),
+    (442, 'Общее', 'Сумма к-т', 'Kredit jemi'),
+    (442, 'Общее', 'Цена', 'Bahasy'),
+    (442, 'Общее', 'Тип расчета', 'Hasaplaşyk görnüşi'),
+    (442, 'Общее', 'Цель назнач.', 'Niýetlenilişi'),
+    (442, 'Общее', 'Курс', 'Kurs'),
+    (442, 'Общее', 'Новая', 'Täze'),
+    (442, 'Общее', 'Предыдущая', 'Öňki'),
+    (442, 'Общее', 'Следующая', 'Indiki'),
+    (442, 'Общее', 'Группа', 'Topar'),
+    (442, 'Общее', 'Поиск  ', 'Gözleg  '),
+    (442, 'Общее', 'Выбрать', 'Saýla'),
+    (442, 'Общее', 'Редактировать', 'Üýtget'),
+    (442, 'Общее', 'Построитель отчетов', 'Hasabat düzüji'),
+    (442, 'Общее', 'Загрузить ', 'Ýükle '),
+    (442, 'Общее', 'Экспорт', 'Eksport'),
+    (442, 'Общее', 'Настройка', 'Sazlama'),
+    (442, 'Общее', 'Русский', 'Rus dili'),
+    (442, 'Общее', 'Туркменский', 'Türkmen dili'),
+    (442, 'Общее', 'Языки отчётов', 'Hasabatlaryň dilleri')
 on conflict do nothing;
+
+-- The languages as objects of the class LANGS: the code is the language number of Zelm.ini and Lang.
+insert into dbo.Object (ClassID, Code, Title) values
+    ('LANGS', '419', 'Русский'),
+    ('LANGS', '442', 'Туркменский');

@@ -5,7 +5,10 @@
 #include "host/HostSession.h"
 #include "host/HostWindow.h"
 #include "platform/IniFile.h"
+#include "platform/Modal.h"
 #include "platform/ModuleLoader.h"
+#include "platform/TextBuffer.h"
+#include "platform/Window.h"
 #include "platform/db/Query.h"
 #include "runtime/ExportTypes.h"
 #include "runtime/MessageTexts.h"
@@ -225,6 +228,75 @@ TEST_F(Turkmen, TheHostAndEveryFormItOpensShowNoRussianText) {
                                   "or Code ~ '^\\s*[-+]?[0-9][0-9 .,]*$'"));
     ASSERT_TRUE(keys.open());
     EXPECT_EQ(keys.value(0).toInt(), 0);
+}
+
+// The forms the windows of the menu open in their turn: the posting dialog, a dictionary picker and the
+// report window.
+TEST_F(Turkmen, TheFormsOpenedFromTheWindowsShowNoRussianText) {
+    test::ScriptedDialogs dialogs;
+    HostSession session;
+    QString error;
+    ASSERT_TRUE(session.start({}, &error)) << error.toStdString();
+    const QString lang = session.srm().Lang.toString();
+    const QtTexts qt(lang, &session.connection());
+    MessageTexts messages(session.connection(), lang);
+    db::Connection& conn = session.connection();
+    VarSrm& srm = session.srm();
+    const auto value = [&](const QString& sql) {
+        db::Query q(conn, sql);
+        EXPECT_TRUE(q.open()) << sql.toStdString();
+        return q.rowCount() ? q.value(0) : Variant::null();
+    };
+
+    QStringList missing;
+    QStringList shown;
+    ScopedModalHook hook([&](QWidget* form) {
+        shown << form->objectName();
+        untranslated(form->objectName(), visibleTexts(form), missing);
+        if (form->isVisible())
+            form->close();
+    });
+    QWidget opener;
+
+    // The posting dialog on a posting of the company.
+    Module ulmaro(QStringLiteral("Ulmaro"));
+    auto* posting = ulmaro.function<exports::DocumentForm>("Doc_Prg");
+    ASSERT_NE(posting, nullptr);
+    RECDOC rec;
+    rec.DocID = value(QStringLiteral("select min(Ord) from dbo.UnAct"));
+    rec.MessageID = 903;
+    rec.Ins = true;
+    posting(&session.dataset(), handleOf(&opener), &rec, &srm);
+
+    // The picker of a dictionary.
+    Module domain(QStringLiteral("Domain"));
+    auto* domainCode = domain.function<exports::DomainCode>("DomainCode");
+    ASSERT_NE(domainCode, nullptr);
+    TextBuffer result;
+    domainCode(&result, &session.dataset(), Variant("GOODS"), Variant(), Variant(), Variant(), Variant(0),
+               &srm);
+    EXPECT_EQ(shown.size(), 2) << shown.join(u' ').toStdString();
+
+    // The report window, embedded in the window that asks for it.
+    Module ravello(QStringLiteral("Ravello"));
+    using MngRpt = QWidget*(WindowHandle, int, int, int, int, int, Variant, db::Dataset*, VarSrm*);
+    auto* mngRpt = ravello.function<MngRpt>("Mng_Rpt");
+    ASSERT_NE(mngRpt, nullptr);
+    opener.resize(1000, 700);
+    opener.show();
+    const Variant section =
+        value(QStringLiteral("select RowGuid from dbo.Object where ClassID = 'BALANSREPORT' "
+                             "order by Code limit 1"));
+    QWidget* report = mngRpt(handleOf(&opener), 0, 0, 0, 1000, 700, section, &session.dataset(), &srm);
+    ASSERT_NE(report, nullptr);
+    report->show();
+    QApplication::processEvents();
+    untranslated(QStringLiteral("report"), visibleTexts(report), missing);
+    delete report;
+
+    for (const MessageRequest& told : dialogs.messages)
+        untranslated(QStringLiteral("message"), {told.title, told.text}, missing);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
 }
 
 TEST_F(Turkmen, QtMessageBoxButtonsInBothLanguages) {

@@ -199,7 +199,8 @@ bool TMainForm::formShow() {
         Btn_Object->setEnabled(false);
     }
     ClassTitle = GetClassTitle(Q_Var, 1, DomainName);
-    setWindowTitle(ClassTitle);
+    // The class's title is a text of the reference data: the user reads it in the own language.
+    setWindowTitle(Translate(Q_Var, section, ClassTitle));
     L_Title->setText(Title);
     L_Title->setVisible(!Title.isEmpty());
 

@@ -1,5 +1,7 @@
 #include "TDlg_Accounting.h"
 
+#include "runtime/mLang.h"
+
 #include "Guard.h"
 #include "PostingWrite.h"
 #include "platform/Dialogs.h"
@@ -231,8 +233,8 @@ void TDlg_Accounting::showEvent(QShowEvent* event) {
     requestCode_ = PD->MessageID;
     guarded(this, [&] { TableOpen(); });
     const QDate month = hasRow() ? Q_Action->field(QStringLiteral("Date_Up")).asDate() : QDate();
-    setWindowTitle(QStringLiteral("  Учетный месяц - ") +
-                   (month.isValid() ? month.toString(dateFormat) : QString()));
+    setWindowTitle(QStringLiteral("  ") + Translate(*Q_Var, LangSection, QStringLiteral("Учетный месяц")) +
+                   QStringLiteral(" - ") + (month.isValid() ? month.toString(dateFormat) : QString()));
 }
 
 bool TDlg_Accounting::hasRow() const {
@@ -302,7 +304,8 @@ void TDlg_Accounting::refresh() {
 }
 
 void TDlg_Accounting::showTitles() {
-    L_Title_Doc->setText(GetObjectTitle(*Q_Var, 1, value(QStringLiteral("VdcID"))));
+    L_Title_Doc->setText(
+        Translate(*Q_Var, LangSection, GetObjectTitle(*Q_Var, 1, value(QStringLiteral("VdcID")))));
     const QString prefixes[2] = {QStringLiteral("Un_%1_Id"), QStringLiteral("Cor_%1_Id")};
     for (int s = 0; s < 2; ++s)
         for (int n = 1; n <= 3; ++n)

@@ -1,5 +1,8 @@
 #include "U_Form_Report.h"
 
+#include "runtime/ZelmLibIni.h"
+#include "runtime/mLang.h"
+
 #include "ReportData.h"
 #include "RtfExport.h"
 #include "controls/ColorScheme.h"
@@ -126,6 +129,13 @@ void TForm_Report::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!data_)
         return;
+    if (!translated_) {
+        // The window's texts in the user's language, once, as the suite's other windows do.
+        translated_ = true;
+        TmLang langer;
+        langer.DataSet = &data_->Q_Var;
+        langer.LoadLanguage(this, ReadLangID(), QStringLiteral("Справочники"));
+    }
     try {
         ApplyColorScheme(data_->Q_Var, Srm, TColorSchemeKind::Form, Panel_TOOL, nullptr);
     } catch (const db::DbException& e) {

@@ -86,6 +86,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    bool translated_ = false;
     void buildUi();
     bool ready();
     void registerFunctions();
