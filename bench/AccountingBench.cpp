@@ -16,6 +16,7 @@
 // ratio is out of bounds.
 
 #include "bench/BenchCompany.h"
+#include "bench/RatioReporter.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -318,35 +319,6 @@ BENCHMARK(BM_MonthGroupBy5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinT
 BENCHMARK(BM_MonthGroupByTemp5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 BENCHMARK(BM_MonthRebuild5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 
-// Prints as usual and keeps each benchmark's time per iteration (in ms) for the ratios: the median of its
-// repetitions, or its one run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            const std::string name =
-                run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                median[name] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration)
-                single[name] = run.GetAdjustedRealTime();
-        }
-    }
-    const double* find(const std::string& name) const {
-        auto m = median.find(name);
-        if (m != median.end())
-            return &m->second;
-        auto s = single.find(name);
-        return s == single.end() ? nullptr : &s->second;
-    }
-
-private:
-    std::map<std::string, double> median, single;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -359,21 +331,7 @@ int main(int argc, char** argv) {
             argc -= 2;
             break;
         }
-    // Five repetitions in random order unless asked otherwise: one noisy run must not decide a ratio, and
-    // a load that comes and goes falls on both sides of it.
-    std::vector<char*> args(argv, argv + argc);
-    std::string defaults[] = {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"};
-    for (std::string& option : defaults) {
-        const std::string name = option.substr(0, option.find('='));
-        bool given = false;
-        for (int i = 1; i < argc; ++i)
-            given = given || std::strncmp(argv[i], name.c_str(), name.size()) == 0;
-        if (!given)
-            args.push_back(option.data());
-    }
-    argc = int(args.size());
-    args.push_back(nullptr);
-    argv = args.data();
+    addBenchDefaults(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -382,12 +340,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    struct Ratio {
-        const char* what;
-        std::string measured, baseline;
-        double allowed;
-    };
-    const Ratio ratios[] = {
+    const std::vector<BenchRatio> ratios = {
         {"trial balance, routine / bare (1 year)", "BM_TrialBalanceRoutine1y", "BM_TrialBalanceBare1y", 1.2},
         {"trial balance, routine / bare (5 years)", "BM_TrialBalanceRoutine5y", "BM_TrialBalanceBare5y", 1.2},
         {"trial balance, routine 5 years / 1 year", "BM_TrialBalanceRoutine5y", "BM_TrialBalanceRoutine1y",
@@ -411,19 +364,5 @@ int main(int argc, char** argv) {
         {"month rebuild, 5 years / 1 year (independent: about 1)", "BM_MonthRebuild5y", "BM_MonthRebuild1y",
          0},
     };
-    bool ok = true;
-    std::printf("\n%-58s %10s %10s %7s %8s\n", "", "ms", "baseline", "ratio", "allowed");
-    for (const Ratio& r : ratios) {
-        const double* m = reporter.find(r.measured);
-        const double* b = reporter.find(r.baseline);
-        if (!m || !b)
-            continue;
-        const double ratio = *m / *b;
-        const bool within = r.allowed == 0 || ratio <= r.allowed;
-        ok = ok && within;
-        std::printf("%-58s %10.3f %10.3f %7.2f %8s%s\n", r.what, *m, *b, ratio,
-                    r.allowed == 0 ? "-" : std::to_string(r.allowed).substr(0, 3).c_str(),
-                    within ? "" : "  TOO SLOW");
-    }
-    return ok ? 0 : 1;
+    return printRatios(reporter, ratios) ? 0 : 1;
 }

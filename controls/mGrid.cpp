@@ -86,14 +86,26 @@ TmGrid::TmGrid(QWidget* parent) : QWidget(parent) {
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { applying_ = true; });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
-        if (model_->isGrouped())
-            view_->expandAll();
+        // Group rows open; after a reset the view only notes them, and lays the rows out once, when shown
+        // (expandAll would keep a persistent index of every row).
+        if (model_->isGrouped()) {
+            std::function<void(const QModelIndex&)> open = [&](const QModelIndex& parent) {
+                for (int r = 0; r < model_->rowCount(parent); ++r) {
+                    const QModelIndex i = model_->index(r, 0, parent);
+                    if (!model_->isGroup(i))
+                        return;
+                    view_->expand(i);
+                    open(i);
+                }
+            };
+            open({});
+        }
         // The detail grids belonged to the rows of before.
         for (auto& [row, detail] : details_)
             delete detail.data();
         details_.clear();
         groupPanel_->update();
-        followDataset(dataset() ? dataset()->currentRow() : -1);
+        followDataset(dataset() ? dataset()->currentRow() : -1, true);
     });
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(model_, signal, footer_, qOverload<>(&QWidget::update));
@@ -216,6 +228,7 @@ void TmGrid::endUpdate() {
 
 void TmGrid::columnChanged(TmGridColumn* column, bool structure) {
     serverFootersValid_ = false;
+    model_->flagsChanged();
     if (updating_ > 0) {
         pendingRebuild_ = pendingRebuild_ || structure;
         return;
@@ -278,7 +291,7 @@ void TmGrid::sectionResized(int logical, int newSize) {
     emit columnResized(columns_[size_t(logical)]);
 }
 
-void TmGrid::followDataset(int row) {
+void TmGrid::followDataset(int row, bool afterReset) {
     if (following_ || !view_)
         return;
     QItemSelectionModel* selection = view_->selectionModel();
@@ -289,7 +302,17 @@ void TmGrid::followDataset(int row) {
     if (!target.isValid())
         return;
     following_ = true;
-    selection->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (afterReset) {
+        // After a reset the whole view repaints anyway; told of the new current row, the view would lay out
+        // every row at once to find where the old one was.
+        const QSignalBlocker quiet(selection);
+        selection->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view_->viewport()->update();
+        if (view_->isVisible())
+            view_->scrollTo(target);
+    } else {
+        selection->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
     following_ = false;
 }
 
@@ -311,6 +334,7 @@ void TmGrid::viewCurrentChanged(const QModelIndex& current) {
 
 void TmGrid::setReadOnly(bool on) {
     readOnly_ = on;
+    model_->flagsChanged();
     view_->viewport()->update();
 }
 

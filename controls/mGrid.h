@@ -194,7 +194,7 @@ private:
     void expanded(const QModelIndex& index);
     bool columnShown(const TmGridColumn* c) const;
     void applyColumns();
-    void followDataset(int row);
+    void followDataset(int row, bool afterReset = false);
     void viewCurrentChanged(const QModelIndex& current);
     void sectionMoved();
     void sectionResized(int logical, int newSize);

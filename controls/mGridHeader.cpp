@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionHeader>
 
 namespace zelm {
 
@@ -23,11 +24,27 @@ QRect GridHeader::filterButton(int logical) const {
 }
 
 void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logical) const {
-    QHeaderView::paintSection(painter, rect, logical);
     const TmGridColumn* col = grid_->column(logical);
-    if (!col)
-        return;
+    // Room at the right for the sort arrow and the filter button: the caption keeps clear of them.
+    int reserve = filterButton(logical).isEmpty() ? 0 : filterButton(logical).width() + 2;
+    if (col && col->sortIndex() >= 0)
+        reserve += grid_->sortColumns().size() > 1 ? 22 : 12;
     painter->save();
+    if (reserve == 0) {
+        QHeaderView::paintSection(painter, rect, logical);
+    } else {
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        initStyleOptionForIndex(&opt, logical);
+        opt.rect = rect;
+        opt.sortIndicator = QStyleOptionHeader::None;
+        style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
+        opt.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this).adjusted(0, 0, -reserve, 0);
+        style()->drawControl(QStyle::CE_HeaderLabel, &opt, painter, this);
+    }
+    painter->restore();
+    painter->save();
+    painter->setClipRect(rect);
     int right = rect.right() - 3;
     if (const QRect button = filterButton(logical); !button.isEmpty()) {
         // A funnel, filled when the column filters.

@@ -122,6 +122,7 @@ int GridModel::sourceColumn(const TmGridColumn* column) const {
 }
 
 void GridModel::buildGroups() {
+    columnFlags_.clear();
     sourceColumns_.clear();
     groupColumns_.clear();
     groups_.clear();
@@ -173,24 +174,33 @@ void GridModel::buildGroups() {
         return;
     }
     const int depth = int(groupColumns_.size());
-    std::vector<QHash<QString, int>> lookup;
-    QHash<QString, int> topLookup;
+    // Per parent group (index + 1; 0 the top): its child groups by the value's text, and its Null group.
+    std::vector<QHash<QString, int>> lookup(1);
+    std::vector<int> nullGroup(1, -1);
     for (int r : shown) {
         int parent = -1;
         for (int level = 0; level < depth; ++level) {
-            const QString key = groupKey(r, level);
-            const QHash<QString, int>& map = parent < 0 ? topLookup : lookup[size_t(parent)];
-            int id = map.value(key, -1);
+            const int src = sourceColumns_[size_t(groupColumns_[size_t(level)])];
+            const db::Field f = ds->fieldAt(r, src);
+            // Null reads as the empty text: only that one needs asking.
+            const QString text = f.asString();
+            const bool null = text.isEmpty() && f.isNull();
+            const size_t slot = size_t(parent + 1);
+            int id = null ? nullGroup[slot] : lookup[slot].value(text, -1);
             if (id < 0) {
                 id = int(groups_.size());
                 Group g;
                 g.parent = parent;
                 g.level = level;
-                g.key = key;
-                g.value = ds->fieldAt(r, sourceColumns_[size_t(groupColumns_[size_t(level)])]).asVariant();
+                g.key = groupKey(r, level);
+                g.value = f.asVariant();
                 groups_.push_back(std::move(g));
                 lookup.emplace_back();
-                (parent < 0 ? topLookup : lookup[size_t(parent)]).insert(key, id);
+                nullGroup.push_back(-1);
+                if (null)
+                    nullGroup[slot] = id;
+                else
+                    lookup[slot].insert(text, id);
                 (parent < 0 ? top_ : groups_[size_t(parent)].groups).push_back(id);
             }
             parent = id;
@@ -495,14 +505,31 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     if (isGroup(index))
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const int row = datasetRow(index);
-    const int src =
-        size_t(index.column()) < sourceColumns_.size() ? sourceColumns_[size_t(index.column())] : -1;
-    if (row < 0 || src < 0 || !source_)
+    const int column = index.column();
+    if (row < 0 || size_t(column) >= sourceColumns_.size() || !source_)
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    Qt::ItemFlags f = source_->flags(source_->indexOfRow(row, src));
-    if (grid_->isReadOnly() || grid_->column(index.column())->readOnly())
-        f &= ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
-    return f;
+    // A column's flags are the same in every row: made once per column (views ask for every row as they
+    // lay them out).
+    if (columnFlags_.size() != sourceColumns_.size())
+        columnFlags_.assign(sourceColumns_.size(), -1);
+    int& known = columnFlags_[size_t(column)];
+    if (known < 0) {
+        const int src = sourceColumns_[size_t(column)];
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (src >= 0)
+            f = source_->flags(source_->indexOfRow(row, src));
+        // Rows of a table have nothing under them: the view need not ask each one.
+        if (!hasDetail() && !grid_->isTree())
+            f |= Qt::ItemNeverHasChildren;
+        if (grid_->isReadOnly() || grid_->column(column)->readOnly())
+            f &= ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
+        known = int(f);
+    }
+    return Qt::ItemFlags::fromInt(known);
+}
+
+void GridModel::flagsChanged() {
+    columnFlags_.clear();
 }
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {

@@ -26,6 +26,8 @@ public:
     void setSource(db::DatasetModel* source);
     // Columns or grouping changed.
     void rebuild();
+    // The grid's or a column's read-only switch changed.
+    void flagsChanged();
     bool isGrouped() const { return !groupColumns_.empty(); }
     // Rows sorted, filtered or grouped: the model keeps its own order of them.
     bool isOrdered() const { return ordered_; }
@@ -96,7 +98,8 @@ private:
     bool resetting_ = false;
     bool readingAll_ = false; // the rows that grouping reads come in before the groups are built
     bool ordered_ = false;
-    std::vector<int> flat_; // shown rows when ordered and not grouped
+    std::vector<int> flat_;                // shown rows when ordered and not grouped
+    mutable std::vector<int> columnFlags_; // per grid column, -1 not yet asked
 };
 
 } // namespace zelm

@@ -3,11 +3,13 @@
 #include "DisplayFormat.h"
 #include "mGrid.h"
 #include "mGridModel.h"
+#include "uTable.h"
 
 #include <QCollator>
 #include <QLocale>
 #include <QSet>
 #include <algorithm>
+#include <limits>
 
 namespace zelm {
 
@@ -75,6 +77,7 @@ struct ColumnFilter {
     QString operand;
     bool byValue = false;
     double number = 0;
+    bool plainText = false;
 };
 
 ColumnFilter makeFilter(const TmGridColumn* column, int source, FieldType type) {
@@ -134,6 +137,47 @@ bool compareOp(ColumnFilter::Op op, int c) {
     }
 }
 
+// One number column: its values travel with the rows, so the sort reads them in place. The rows come in
+// ascending order, so breaking ties by the row keeps the sort stable. Null is lower than any value.
+template <typename T>
+void sortPairs(std::vector<int>& rows, const std::vector<T>& values, const std::vector<char>& null,
+               bool descending) {
+    std::vector<std::pair<T, int>> pairs;
+    pairs.reserve(rows.size());
+    for (int r : rows)
+        if (!null[size_t(r)])
+            pairs.emplace_back(values[size_t(r)], r);
+    if (descending)
+        std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+            return b.first < a.first || (!(a.first < b.first) && a.second < b.second);
+        });
+    else
+        std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+            return a.first < b.first || (!(b.first < a.first) && a.second < b.second);
+        });
+    std::vector<int> nulls;
+    for (int r : rows)
+        if (null[size_t(r)])
+            nulls.push_back(r);
+    size_t i = 0;
+    // Ascending puts the nulls first, descending last.
+    if (!descending)
+        for (int r : nulls)
+            rows[i++] = r;
+    for (const auto& p : pairs)
+        rows[i++] = p.second;
+    if (descending)
+        for (int r : nulls)
+            rows[i++] = r;
+}
+
+void sortByOneKey(std::vector<int>& rows, const SortColumn& key) {
+    if (key.kind == KeyKind::Integer)
+        sortPairs(rows, key.integer, key.null, key.descending);
+    else
+        sortPairs(rows, key.real, key.null, key.descending);
+}
+
 } // namespace
 
 std::vector<int> GridModel::orderedRows() {
@@ -149,11 +193,16 @@ std::vector<int> GridModel::orderedRows() {
         if (src >= 0 && col->isFiltered())
             filters.push_back(makeFilter(col, src, ds->field(src).type()));
     }
+    // A text field without a format shows its text as it is: read it without making the cell's text.
+    for (ColumnFilter& f : filters)
+        f.plainText = ds->field(f.source).type() == FieldType::Text && f.column->displayFormat().isEmpty() &&
+                      FieldDisplayFormat(*ds, f.column->fieldName()).isEmpty();
     for (int r = 0; r < n; ++r) {
         bool pass = true;
         for (const ColumnFilter& f : filters) {
             // The value list and the text condition are on the text the cell shows.
-            const QString shown = grid_->displayText(r, f.column);
+            const QString shown =
+                f.plainText ? ds->fieldAt(r, f.source).asString() : grid_->displayText(r, f.column);
             if (!f.values.isEmpty() && !f.values.contains(shown)) {
                 pass = false;
                 break;
@@ -230,6 +279,10 @@ std::vector<int> GridModel::orderedRows() {
                 key.null[size_t(r)] = true;
             }
         }
+    }
+    if (keys.size() == 1 && keys[0].kind != KeyKind::Text) {
+        sortByOneKey(rows, keys[0]);
+        return rows;
     }
     std::stable_sort(rows.begin(), rows.end(), [&keys](int a, int b) {
         for (const SortColumn& key : keys) {

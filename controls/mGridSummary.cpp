@@ -90,11 +90,9 @@ Variant TmGrid::serverFooter(const TmGridColumn* column) const {
 Variant TmGrid::footerValue(const TmGridColumn* column) const {
     if (db::Dataset* ds = dataset(); ds && !ds->hasAllRows() && column->footerKind() != TSummaryKind::skNone)
         return serverFooter(column);
-    QList<int> rows;
-    if (const db::Dataset* ds = dataset())
-        for (int r = 0; r < ds->recordCount(); ++r)
-            rows << r;
-    return summaryValue(column, column->footerKind(), rows);
+    // Over the rows the filters leave.
+    const std::vector<int> shown = model_->shownRows();
+    return summaryValue(column, column->footerKind(), QList<int>(shown.begin(), shown.end()));
 }
 
 QString TmGrid::footerText(const TmGridColumn* column) const {

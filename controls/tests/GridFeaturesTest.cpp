@@ -5,6 +5,7 @@
 #include "controls/mGridGroupPanel.h"
 #include "controls/mGridHeader.h"
 #include "controls/mGridModel.h"
+#include "controls/mMonth.h"
 #include "platform/IniFile.h"
 #include "platform/db/Query.h"
 
@@ -12,10 +13,12 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace zelm;
 using zelm::test::GridFixture;
@@ -408,6 +411,79 @@ TEST_F(GridFeatures, TheLayoutKeepsSortGroupAndBandsAndIgnoresWhatNoLongerExists
     EXPECT_EQ(again.groupColumns(), QList<TmGridColumn*>({again.columnByField("grp")}));
     EXPECT_EQ(sums->width(), 280);
     EXPECT_EQ(again.bands().size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Saved as pictures to look at when ZELM_SCREENSHOT_DIR names a folder.
+void keep(const QImage& image, const char* name) {
+    const QString dir = qEnvironmentVariable("ZELM_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        image.save(dir + u'/' + QString::fromUtf8(name));
+}
+
+TEST_F(GridFeatures, GroupsBandsFiltersAndTheMonthMenuAreDrawn) {
+    QWidget window;
+    auto* box = new QVBoxLayout(&window);
+    auto* month = new TmMonth(&window);
+    month->SetDate(QDate(2024, 3, 1));
+    box->addWidget(month);
+    grid.setParent(&window);
+    box->addWidget(&grid);
+    grid.setOptions(grid.options() | TGridOption::goFiltering | TGridOption::goGroupPanel);
+    TmGridBand* goods = grid.addBand("Band_Goods", "Товар");
+    code->setBand(goods);
+    title->setBand(goods);
+    pul->setCaption("Остаток|Сумма");
+    san->setCaption("Остаток|К-во");
+    pul->setGroupSummary(TSummaryKind::skSum, "0.00");
+    pul->setFooter(TSummaryKind::skSum, "0.00");
+    grid.setFooterVisible(true);
+    grid.groupBy(grp);
+    title->setFilter({}, QStringLiteral("а"));
+    window.resize(640, 420);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    clickTitle(pul);
+    QApplication::processEvents();
+    const QImage shot = window.grab().toImage();
+    keep(shot, "grid.png");
+
+    // The band cell over "Код" and "Наименование" is drawn as one header cell: no border inside it.
+    auto* bands = grid.findChild<GridBands*>();
+    const QRect goodsCell = bands->cells(0).first().second;
+    const QImage bandShot = bands->grab().toImage();
+    const int y = goodsCell.center().y();
+    const int seam = goodsCell.left() + code->width();
+    EXPECT_EQ(bandShot.pixelColor(seam, y - 5), bandShot.pixelColor(seam - 3, y - 5));
+    // The group panel shows the grouping column's box.
+    const QRect groupBox = static_cast<GridGroupPanel*>(grid.groupPanel())->boxOf(logical(grp));
+    EXPECT_FALSE(groupBox.isEmpty());
+    // Only the row whose title holds "а" is left.
+    EXPECT_EQ(shownCodes(), QStringList({"D4"}));
+    keep(header()->grab().toImage(), "header.png");
+    {
+        // The filter button of a filtering column is filled.
+        const QImage h = header()->viewport()->grab().toImage();
+        const QRect b = static_cast<GridHeader*>(header())->filterButton(logical(title));
+        int dark = 0;
+        for (int x = b.left(); x <= b.right(); ++x)
+            dark += qGray(h.pixel(x, b.center().y() - 2)) < 120;
+        EXPECT_GE(dark, 3);
+    }
+    EXPECT_EQ(grid.sortColumns(), QList<TmGridColumn*>({pul}));
+
+    month->popUp();
+    QMenu* menu = month->PopMonth();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const QImage menuShot = menu->grab().toImage();
+    keep(menuShot, "month-menu.png");
+    EXPECT_EQ(menu->actions().size(), 14);
+    EXPECT_GT(menuShot.height(), 14 * 10);
+    menu->hide();
+    grid.setParent(nullptr);
 }
 
 } // namespace

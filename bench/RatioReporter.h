@@ -1,0 +1,84 @@
+#pragma once
+
+// Prints as usual and keeps each benchmark's time per iteration (in ms) for the ratios: the median of its
+// repetitions, or its one run.
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string name =
+                run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                median[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration)
+                single[name] = run.GetAdjustedRealTime();
+        }
+    }
+    const double* find(const std::string& name) const {
+        auto m = median.find(name);
+        if (m != median.end())
+            return &m->second;
+        auto s = single.find(name);
+        return s == single.end() ? nullptr : &s->second;
+    }
+
+private:
+    std::map<std::string, double> median, single;
+};
+
+// Five repetitions in random order unless asked otherwise: one noisy run must not decide a ratio, and a
+// load that comes and goes falls on both sides of it.
+inline void addBenchDefaults(int& argc, char**& argv) {
+    static std::vector<char*> args;
+    static std::string defaults[] = {"--benchmark_repetitions=5",
+                                     "--benchmark_enable_random_interleaving=true"};
+    args.assign(argv, argv + argc);
+    for (std::string& option : defaults) {
+        const std::string name = option.substr(0, option.find('='));
+        bool given = false;
+        for (int i = 1; i < argc; ++i)
+            given = given || std::strncmp(argv[i], name.c_str(), name.size()) == 0;
+        if (!given)
+            args.push_back(option.data());
+    }
+    argc = int(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
+}
+
+// A ratio of two benchmarks' medians; allowed 0 reports it without holding it to a bound.
+struct BenchRatio {
+    const char* what;
+    std::string measured, baseline;
+    double allowed;
+};
+
+// Prints the table of ratios; false when one is over its bound.
+inline bool printRatios(const RatioReporter& reporter, const std::vector<BenchRatio>& ratios) {
+    bool ok = true;
+    std::printf("\n%-58s %10s %10s %7s %8s\n", "", "ms", "baseline", "ratio", "allowed");
+    for (const BenchRatio& r : ratios) {
+        const double* m = reporter.find(r.measured);
+        const double* b = reporter.find(r.baseline);
+        if (!m || !b)
+            continue;
+        const double ratio = *m / *b;
+        const bool within = r.allowed == 0 || ratio <= r.allowed;
+        ok = ok && within;
+        std::printf("%-58s %10.3f %10.3f %7.2f %8s%s\n", r.what, *m, *b, ratio,
+                    r.allowed == 0 ? "-" : std::to_string(r.allowed).substr(0, 3).c_str(),
+                    within ? "" : "  TOO SLOW");
+    }
+    return ok;
+}
