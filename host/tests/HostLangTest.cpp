@@ -30,7 +30,10 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <optional>
@@ -215,6 +218,16 @@ TEST_F(Turkmen, TheHostAndEveryFormItOpensShowNoRussianText) {
         }
         ASSERT_NE(form, nullptr) << item->text().toStdString();
         untranslated(item->text(), visibleTexts(form), missing);
+        // The journal shows the columns of each kind once the kind is loaded.
+        auto* kinds = form->findChild<QTreeWidget*>(QStringLiteral("Tree"));
+        auto* load = form->findChild<QToolButton*>(QStringLiteral("Btn_Load"));
+        if (kinds && load)
+            for (QTreeWidgetItemIterator it(kinds); *it; ++it) {
+                kinds->setCurrentItem(*it);
+                load->click();
+                QApplication::processEvents();
+                untranslated(item->text() + u' ' + (*it)->text(0), visibleTexts(form), missing);
+            }
         if (module)
             delete form;
         for (const MessageRequest& told : dialogs.messages.mid(before))

@@ -7,10 +7,10 @@ namespace zelm::tavrel {
 namespace {
 
 using C = JournalColumn;
-const JournalColumn closedColumn{QStringLiteral("Closed"), QStringLiteral(" "), 30, AsIs};
+const JournalColumn closedColumn{QStringLiteral("Closed"), QStringLiteral(" "), 30, 0};
 
 JournalColumn num(int width, unsigned flags = Label) {
-    return {QStringLiteral("DocNum"), QStringLiteral("№"), width, flags | AsIs};
+    return {QStringLiteral("DocNum"), QStringLiteral("№"), width, flags};
 }
 JournalColumn date(int width, unsigned flags = Label) {
     return {QStringLiteral("DocDate"), QStringLiteral("Дата"), width, flags};
@@ -42,7 +42,7 @@ QList<JournalColumn> accountingColumns(int type, const ColumnContext& cx) {
     if (type == 10) {
         l << num(60) << date(90, 0) << C{"Title_Action", "Хозяйственная операция", 200}
           << C{"Unit", "Дебет", 100, Label} << C{"Title_Un_1", "Аналитика  д-та", 200}
-          << C{"Cor", "Кредит", 100, Label | AsIs} << C{"Title_Cor_1", "Аналитика  к-та", 200}
+          << C{"Cor", "Кредит", 100, Label} << C{"Title_Cor_1", "Аналитика  к-та", 200}
           << C{"DocSum", "Сумма", 100, Sum} << comment(150);
         addBase(l, cx);
     } else if (in(type, {13, 14, 15, 16, 23})) {
@@ -109,7 +109,7 @@ QList<JournalColumn> accountingColumns(int type, const ColumnContext& cx) {
 
 QList<JournalColumn> payrollColumns(int type) {
     if (type == 70)
-        return {C{"Pvv", " ", 30, AsIs},
+        return {C{"Pvv", " ", 30, 0},
                 C{"Date_Up", "Месяц", 90},
                 C{"Title_Department", "Отдел", 150},
                 C{"PersonCode", "Код", 90},
@@ -138,7 +138,7 @@ QList<JournalColumn> shiftColumns(const ColumnContext& cx) {
                            date(90),
                            C{"Title_Terminal", "Терминал", 120},
                            C{"Created", "Открытие", 160, Label},
-                           C{"Ord", "№", 40, Label | AsIs},
+                           C{"Ord", "№", 40, Label},
                            C{"Title_Agent", "Кассир", 200},
                            C{"S_Kassa", "Нач.ост.", 90, Zero},
                            C{"SumCard", "Карта", 100, Zero},
@@ -167,9 +167,9 @@ QList<JournalColumn> goodsColumns(int type, const ColumnContext& cx) {
     } else if (in(type, {310, 333, 394, 931})) {
         l << C{"Title_Agent", "Поставщик", 200};
         if (type == 333)
-            l << C{"Title_Contragent", "Склад Отправитель", 200, AsIs};
+            l << C{"Title_Contragent", "Склад Отправитель", 200, 0};
         else if (type != 394)
-            l << C{"Title_Contragent", "Склад получатель", 200, AsIs};
+            l << C{"Title_Contragent", "Склад получатель", 200, 0};
         if (in(type, {310, 333})) {
             l << typePay << payState;
             if (cx.multiCurrency)
@@ -192,7 +192,7 @@ QList<JournalColumn> goodsColumns(int type, const ColumnContext& cx) {
             l << money("DocSum", QStringLiteral("Сумма"), 120);
         l << comment(250);
     } else if (in(type, {313, 330, 391})) {
-        l << C{"ContractNum", "№ договора", 90, Label | AsIs} << C{"Title_Agent", "Покупатель", 200};
+        l << C{"ContractNum", "№ договора", 90, Label} << C{"Title_Agent", "Покупатель", 200};
         // The contract number stands after the date, before the document number.
         l.move(l.size() - 2, 2);
         if (type != 391)
@@ -217,7 +217,7 @@ QList<JournalColumn> goodsColumns(int type, const ColumnContext& cx) {
         l << C{"Title_Agent", "Склад отправитель", 200} << C{"Title_Contragent", "Склад получатель", 200}
           << typePrice << docSum << comment(150);
     } else if (in(type, {334, 335})) {
-        l << C{"ContractNum", "№ договора", 90, Label | AsIs};
+        l << C{"ContractNum", "№ договора", 90, Label};
         l.move(l.size() - 1, 2);
         l << C{"Title_Agent", "Покупатель", 200}
           << C{"Title_Contragent", type == 334 ? "Склад отправитель" : "Склад", 200} << typePay << payState;
@@ -236,11 +236,10 @@ QList<JournalColumn> goodsColumns(int type, const ColumnContext& cx) {
 } // namespace
 
 QList<JournalColumn> CommonColumns(const QString& table) {
-    QList<JournalColumn> l{
-        {QStringLiteral("Rowguid"), QStringLiteral("Rowguid"), 100, AsIs | Hidden | NoCustomize}};
+    QList<JournalColumn> l{{QStringLiteral("Rowguid"), QStringLiteral("Rowguid"), 100, Hidden | NoCustomize}};
     if (table.compare(QLatin1String("Doc01"), Qt::CaseInsensitive) == 0 ||
         table.compare(QLatin1String("DocHeader"), Qt::CaseInsensitive) == 0)
-        l.append({QStringLiteral("Color"), QStringLiteral("Метка"), 70, Label | AsIs | Hidden});
+        l.append({QStringLiteral("Color"), QStringLiteral("Метка"), 70, Label | Hidden});
     return l;
 }
 
@@ -269,7 +268,7 @@ QList<JournalColumn> PostingColumns(const ColumnContext& context) {
 }
 
 QList<JournalColumn> PersonMoveColumns() {
-    return {{QStringLiteral("Rowguid"), QStringLiteral("Rowguid"), 100, AsIs | Hidden | NoCustomize},
+    return {{QStringLiteral("Rowguid"), QStringLiteral("Rowguid"), 100, Hidden | NoCustomize},
             C{"DateStart", "Дата", 90},
             C{"Title_Person", "Фамилия", 200},
             C{"Title_Department", "Подразделение", 200},

@@ -9,12 +9,11 @@
 namespace zelm::tavrel {
 
 enum ColumnFlag : unsigned {
-    Label = 1, // read-only label, centred
-    Money = 2, // money editor, "########0.00"
-    Sum = 4,   // sum in the footer
-    Zero = 8,  // zero shown as empty text
-    AsIs = 16, // caption not translated
-    Hidden = 32,
+    Label = 1,        // read-only label, centred
+    Money = 2,        // money editor, "########0.00"
+    Sum = 4,          // sum in the footer
+    Zero = 8,         // zero shown as empty text
+    Hidden = 32,      // a column the user never sees: its caption is no text to translate
     NoCustomize = 64, // kept out of the user's column customisation
 };
 

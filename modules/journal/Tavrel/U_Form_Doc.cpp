@@ -391,7 +391,7 @@ void TForm_Doc::createColumns(const QList<JournalColumn>& columns) {
     Grid->beginUpdate();
     for (const JournalColumn& c : columns) {
         TmGridColumn* col =
-            Grid->addColumn(c.field, (c.flags & AsIs) ? c.caption : translated(c.caption), c.width);
+            Grid->addColumn(c.field, (c.flags & Hidden) ? c.caption : translated(c.caption), c.width);
         if (c.flags & Hidden)
             col->setVisible(false);
         if (c.flags & Label)
