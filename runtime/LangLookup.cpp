@@ -70,8 +70,11 @@ bool isNumber(const QString& t) {
 }
 
 // Inside the caller's transaction a statement runs on a savepoint, so a failure stays its own.
-// False when the connection cannot take a statement now.
-bool openSavepoint(db::Connection& connection, std::optional<db::Transaction>& savepoint) {
+// False when there is nothing to look up or the connection cannot take a statement now.
+bool openSavepoint(db::Connection& connection, const QStringList& texts,
+                   std::optional<db::Transaction>& savepoint) {
+    if (texts.isEmpty() || !connection.isOpen())
+        return false;
     try {
         const PGTransactionStatusType status = PQtransactionStatus(connection.handle());
         if (status == PQTRANS_INTRANS)
@@ -119,10 +122,8 @@ std::optional<int> languageNumber(const QString& lang) {
 QHash<QString, QString> lookUp(db::Connection& connection, int language, const QString& section,
                                const QStringList& texts) {
     QHash<QString, QString> result;
-    if (texts.isEmpty() || !connection.isOpen())
-        return result;
     std::optional<db::Transaction> savepoint;
-    if (!openSavepoint(connection, savepoint))
+    if (!openSavepoint(connection, texts, savepoint))
         return result;
 
     // The whole section, and the rows the texts have in other sections.
@@ -179,10 +180,8 @@ QHash<QString, QString> lookUp(db::Connection& connection, int language, const Q
 
 QHash<QString, QString> find(db::Connection& connection, int language, const QStringList& texts) {
     QHash<QString, QString> result;
-    if (texts.isEmpty() || !connection.isOpen())
-        return result;
     std::optional<db::Transaction> savepoint;
-    if (!openSavepoint(connection, savepoint))
+    if (!openSavepoint(connection, texts, savepoint))
         return result;
     db::Query read(connection,
                    QStringLiteral("select Code, Txt from dbo.Lang where LangID = $1::integer "

@@ -2,7 +2,9 @@
 
 // Qt's own texts (standard buttons, message, file, colour and print dialogs, context menus) in the
 // interface language. Russian comes from Debian's Qt translations; Turkmen, which Qt does not ship, is the
-// Russian text passed through the suite's dictionary: the rows of the table Lang in that language.
+// Russian text passed through the suite's dictionary: the rows of the table Lang in that language. Texts
+// the suite builds where no query is at hand take the same way: QCoreApplication::translate("Zelm", the
+// Russian text) is the text itself in Russian and its dictionary entry in Turkmen.
 
 #include <QString>
 #include <memory>

@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDialog>
 #include <QFileDialog>
@@ -82,10 +83,11 @@ bool runInputDialog(const QString& caption, const QStringList& prompts, const Di
     }
     if (!editors.isEmpty())
         top += 5; // ten pixels below the last editor
-    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    // Built with no query at hand: the buttons take the user's language from the translators of QtTexts.
+    auto* ok = new QPushButton(QCoreApplication::translate("Zelm", "OK"), &dialog);
     ok->setGeometry(w(shape.okLeft), top, w(shape.buttonWidth), h(14));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), &dialog);
+    auto* cancel = new QPushButton(QCoreApplication::translate("Zelm", "Отмена"), &dialog);
     cancel->setGeometry(w(shape.cancelLeft), top, w(shape.buttonWidth), h(14));
     QObject::connect(ok, &QPushButton::clicked, &dialog, [&dialog] {
         setModalResult(&dialog, 1);

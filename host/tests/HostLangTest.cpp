@@ -13,6 +13,7 @@
 #include "runtime/ExportTypes.h"
 #include "runtime/MessageTexts.h"
 #include "runtime/QtTexts.h"
+#include "runtime/ZelmLibDialogs.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QAbstractButton>
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QToolButton>
@@ -158,16 +160,20 @@ protected:
         PQfinish(pg);
     }
 
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(session.start({}, &error)) << error.toStdString();
+    }
+
     LanguageSetting language{QStringLiteral("442")};
+    // Started after the language is set: the host reads it as it logs in.
+    HostSession session;
 };
 
 } // namespace
 
 TEST_F(Turkmen, TheHostAndEveryFormItOpensShowNoRussianText) {
     test::ScriptedDialogs dialogs;
-    HostSession session;
-    QString error;
-    ASSERT_TRUE(session.start({}, &error)) << error.toStdString();
     ASSERT_EQ(session.srm().Lang.toString(), QStringLiteral("442"));
     const QtTexts qt(session.srm().Lang.toString(), &session.connection());
     MessageTexts messages(session.connection(), session.srm().Lang.toString());
@@ -247,9 +253,6 @@ TEST_F(Turkmen, TheHostAndEveryFormItOpensShowNoRussianText) {
 // report window.
 TEST_F(Turkmen, TheFormsOpenedFromTheWindowsShowNoRussianText) {
     test::ScriptedDialogs dialogs;
-    HostSession session;
-    QString error;
-    ASSERT_TRUE(session.start({}, &error)) << error.toStdString();
     const QString lang = session.srm().Lang.toString();
     const QtTexts qt(lang, &session.connection());
     MessageTexts messages(session.connection(), lang);
@@ -313,9 +316,6 @@ TEST_F(Turkmen, TheFormsOpenedFromTheWindowsShowNoRussianText) {
 }
 
 TEST_F(Turkmen, QtMessageBoxButtonsInBothLanguages) {
-    HostSession session;
-    QString error;
-    ASSERT_TRUE(session.start({}, &error)) << error.toStdString();
     const auto buttons = [] {
         QMessageBox box;
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Ok);
@@ -334,11 +334,25 @@ TEST_F(Turkmen, QtMessageBoxButtonsInBothLanguages) {
     EXPECT_EQ(buttons(), (QStringList{"&Yes", "&No", "Cancel", "OK"}));
 }
 
+TEST_F(Turkmen, InputDialogButtonsInBothLanguages) {
+    const auto buttons = [] {
+        QStringList texts;
+        ScopedModalHook hook([&texts](QWidget* dialog) {
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                texts << b->text();
+            dialog->close();
+        });
+        QStringList values{QStringLiteral("1")};
+        InputValues(QStringLiteral("Проверка"), {QStringLiteral("Код")}, values);
+        return texts;
+    };
+    EXPECT_EQ(buttons(), (QStringList{"OK", "Отмена"}));
+    const QtTexts turkmen(QStringLiteral("442"), &session.connection());
+    EXPECT_EQ(buttons(), (QStringList{"Bolýar", "Ýatyr"}));
+}
+
 TEST_F(Turkmen, MessagesOfTheModulesInTheUsersLanguage) {
     test::ScriptedDialogs dialogs;
-    HostSession session;
-    QString error;
-    ASSERT_TRUE(session.start({}, &error)) << error.toStdString();
     MessageTexts messages(session.connection(), QStringLiteral("442"));
     showInfo(nullptr, QStringLiteral("Окно информации"));
     confirm(nullptr, QStringLiteral("Имя не задано\nДокумент"));
