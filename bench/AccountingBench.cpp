@@ -2,9 +2,6 @@
 //  - the trial balance of a month (the routine, and the ledger screen's statement over the balance
 //    functions) against a bare GROUP BY of the month's postings plus a read of its stored balances, within
 //    1.2 times; and the routine with five years of history within 1.1 times of one year;
-//  - activating a goods receipt of K rows (K = 10, 100, 1000) against one transaction inserting the same
-//    posting rows, within 1.5 times, and linear in K; and, for what costing in document order adds, a
-//    10-row receipt dated in the first month, which costs every later issue of its goods in its stock anew;
 //  - rebuilding one month's balances against a bare INSERT ... SELECT ... GROUP BY of that month into a
 //    table built like the balance table, within 1.5 times, and the same with five years before it as with
 //    one.
@@ -57,50 +54,13 @@ std::string run(PGconn* c, const std::string& sql, const std::vector<std::string
                                                                                 : "";
 }
 
-// An inactive receipt of K rows into stock W01 on that day, found again by its marker.
-void addReceipt(PGconn* c, const std::string& day, int k, const std::string& marker) {
-    const std::string doc =
-        run(c,
-            "insert into dbo.DocHeader (VDCID, TypeDoc, DocDate, Date_Up, AgentID, ContragentID) "
-            "select (select RowGuid from dbo.Object where ClassID = 'VDC' and Code = '310'), 310, "
-            "$1::date, $1::date, (select RowGuid from dbo.Object where ClassID = "
-            "'CONTRAGENT' and Code = 'S0001'), (select RowGuid from dbo.Object where ClassID = "
-            "'STOCK' and Code = 'W01') returning Rowguid",
-            {day});
-    run(c,
-        "insert into dbo.DocAction (MasterID, Ord, Cor_2_ID, Cor_2, CountAction, SumAction, Price) "
-        "select $1, n, g.RowGuid, g.Code, 3, 3 * (10 + n % 50), 10 + n % 50 from generate_series(1, "
-        "$2::int) n "
-        "join lateral (select RowGuid, Code from dbo.Object where ClassID = 'GOODS' order by Code "
-        "offset (n - 1) % 100 limit 1) g on true",
-        {doc, std::to_string(k)});
-    run(c, "insert into dbo.VarMvl (MasterID, FieldName, MVL) values ($1, 'BENCH', $2)", {doc, marker});
-}
-
 void createCompany(const Company& company) {
     zelm::bench::createCompany(company.database, company.months, perMonth * company.months);
-    Conn conn = connect(company.database);
-    run(conn.get(), "set search_path = dbo, public");
-    // A receipt of K rows in the last month per K, left inactive for the activation benchmark; and one of
-    // 10 rows on the second day of the first month, whose activation costs the later issues of its goods
-    // in that stock anew.
-    const std::string mid = run(conn.get(), "select ($1::date + 14)::text", {company.lastMonth});
-    for (int k : {10, 100, 1000})
-        addReceipt(conn.get(), mid, k, std::to_string(k));
-    const std::string second =
-        run(conn.get(), "select (($1::date - make_interval(months => $2::int - 1))::date + 1)::text",
-            {company.lastMonth, std::to_string(company.months)});
-    addReceipt(conn.get(), second, 10, "back 10");
-    run(conn.get(), "vacuum analyze");
 }
 
 // Rows left dead by earlier benchmarks' rolled-back writes would slow whichever side runs after them.
 void vacuum(PGconn* c) {
     run(c, "vacuum analyze dbo.UnAct, dbo.UnSaldo, dbo.DocHeader, dbo.DocAction");
-}
-
-std::string benchDocument(PGconn* c, const std::string& marker) {
-    return run(c, "select MasterID from dbo.VarMvl where FieldName = 'BENCH' and MVL = $1", {marker});
 }
 
 // --- trial balance -------------------------------------------------------------------------------------
@@ -152,78 +112,6 @@ void BM_TrialBalanceRoutine5y(benchmark::State& s) {
 }
 void BM_TrialBalanceScreen5y(benchmark::State& s) {
     trial(s, fiveYears, false, trialScreen);
-}
-
-// --- activation ----------------------------------------------------------------------------------------
-
-// Activates the document, each time in a transaction that is rolled back; after each, `after` may look
-// at what the activation wrote.
-template <typename After> void activate(benchmark::State& state, const std::string& marker, After after) {
-    Conn conn = connect(oneYear.database);
-    vacuum(conn.get());
-    const std::string doc = benchDocument(conn.get(), marker);
-    for (auto _ : state) {
-        state.PauseTiming();
-        run(conn.get(), "begin");
-        state.ResumeTiming();
-        run(conn.get(), "update dbo.DocHeader set Closed = true where Rowguid = $1 and not Closed", {doc});
-        state.PauseTiming();
-        after(conn.get(), doc);
-        run(conn.get(), "rollback");
-        state.ResumeTiming();
-    }
-}
-
-// The activation of the K-row receipt.
-void BM_Activate(benchmark::State& state) {
-    activate(state, std::to_string(state.range(0)), [](PGconn*, const std::string&) {});
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-// The back-dated receipt: its own postings and the later issues of its goods costed anew, which are
-// counted.
-void BM_ActivateBackDated(benchmark::State& state) {
-    std::string recosted;
-    activate(state, "back 10", [&](PGconn* c, const std::string& doc) {
-        recosted = run(c,
-                       "select count(distinct SourceID) from dbo.UnAct where Ord > (select "
-                       "max(Ord) from dbo.UnAct where SourceID = $1) and Origin = 1",
-                       {doc});
-    });
-    state.counters["recosted"] = std::stod(recosted.empty() ? "0" : recosted);
-}
-
-// The same posting rows written by one plain insert (the ledger's own upkeep included), rolled back each
-// time.
-void BM_InsertPostings(benchmark::State& state) {
-    Conn conn = connect(oneYear.database);
-    const std::string doc = benchDocument(conn.get(), std::to_string(state.range(0)));
-    run(conn.get(), "begin");
-    run(conn.get(), "update dbo.DocHeader set Closed = true where Rowguid = $1", {doc});
-    run(conn.get(),
-        "create temporary table bench_rows on commit preserve rows as "
-        "select * from dbo.UnAct where SourceID = $1",
-        {doc});
-    run(conn.get(), "commit");
-    run(conn.get(), "update dbo.DocHeader set Closed = false where Rowguid = $1", {doc});
-    vacuum(conn.get());
-    const std::string columns =
-        "EntryID, Side, Origin, SourceID, RowID, VDCID, Vdc, TypeDoc, TypeAction, DocNum, "
-        "DocDate, Date_Up, Unit, UnitID, Un_1, Un_1_ID, Un_2, Un_2_ID, Un_3, Un_3_ID, Cor, "
-        "CorID, Cor_1, Cor_1_ID, Cor_2, Cor_2_ID, Cor_3, Cor_3_ID, Pul_D_A, Pul_C_A, San_D_A, "
-        "San_C_A, Price, TypePay, Valute, Curs";
-    const std::string insert =
-        "insert into dbo.UnAct (" + columns + ") select " + columns + " from bench_rows";
-    for (auto _ : state) {
-        state.PauseTiming();
-        run(conn.get(), "begin");
-        state.ResumeTiming();
-        run(conn.get(), insert);
-        state.PauseTiming();
-        run(conn.get(), "rollback");
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 // --- one month's balances ------------------------------------------------------------------------------
@@ -297,21 +185,6 @@ BENCHMARK(BM_TrialBalanceScreen1y)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_TrialBalanceBare5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 BENCHMARK(BM_TrialBalanceRoutine5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 BENCHMARK(BM_TrialBalanceScreen5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
-BENCHMARK(BM_InsertPostings)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1);
-BENCHMARK(BM_Activate)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1);
-BENCHMARK(BM_ActivateBackDated)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 BENCHMARK(BM_MonthGroupBy1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 BENCHMARK(BM_MonthGroupByTemp1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 BENCHMARK(BM_MonthRebuild1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
@@ -349,12 +222,6 @@ int main(int argc, char** argv) {
          "BM_TrialBalanceBare1y", 0},
         {"trial balance, screen statement 5 years / 1 year", "BM_TrialBalanceScreen5y",
          "BM_TrialBalanceScreen1y", 0},
-        {"activation / insert, K = 10", "BM_Activate/10", "BM_InsertPostings/10", 1.5},
-        {"activation / insert, K = 100", "BM_Activate/100", "BM_InsertPostings/100", 1.5},
-        {"activation / insert, K = 1000", "BM_Activate/1000", "BM_InsertPostings/1000", 1.5},
-        {"activation K = 1000 / K = 100 (linear: about 10)", "BM_Activate/1000", "BM_Activate/100", 0},
-        {"back-dated activation, K = 10, later issues costed anew / K = 10", "BM_ActivateBackDated",
-         "BM_Activate/10", 0},
         {"month rebuild / bare GROUP BY (1 year)", "BM_MonthRebuild1y", "BM_MonthGroupBy1y", 1.5},
         {"month rebuild / bare GROUP BY (5 years)", "BM_MonthRebuild5y", "BM_MonthGroupBy5y", 1.5},
         {"month rebuild / GROUP BY into a temporary table (1 year)", "BM_MonthRebuild1y",

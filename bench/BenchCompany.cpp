@@ -39,6 +39,12 @@ Result mustRun(PGconn* c, const std::string& sql, const std::vector<std::string>
     return r;
 }
 
+std::string mustValue(PGconn* c, const std::string& sql, const std::vector<std::string>& params) {
+    const Result r = mustRun(c, sql, params);
+    return PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) > 0 ? PQgetvalue(r.get(), 0, 0)
+                                                                                : "";
+}
+
 void createCompany(const char* database, int months, int64_t postings) {
     db::SchemaInstaller installer(db::SchemaInstaller::defaultScriptDir());
     QString error;

@@ -22,6 +22,9 @@ Conn mustConnect(const char* database);
 // A statement that must work (parameters as text); exits the program with its error otherwise.
 Result mustRun(PGconn* c, const std::string& sql, const std::vector<std::string>& params = {});
 
+// A statement that must work; its first value, or "" when it returns no row.
+std::string mustValue(PGconn* c, const std::string& sql, const std::vector<std::string>& params = {});
+
 // Creates the database and fills it with a company of `months` months and about `postings` postings,
 // vacuumed and analysed; prints what it made. Exits the program when anything fails.
 void createCompany(const char* database, int months, int64_t postings);

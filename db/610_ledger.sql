@@ -1,8 +1,10 @@
 -- Writing postings and keeping the monthly balances exact in the same transaction.
 --
--- Every statement on UnAct takes the ledger lock first, so ledger writers run one after another and the
--- balance upkeep never deadlocks. After the statement the touched cells (account, analytics, price) are
--- rebuilt from their earliest touched month up to the horizon.
+-- Every statement on UnAct takes the ledger lock shared, so writers run side by side while a maintenance
+-- routine, which takes it alone, runs by itself. After the statement its postings move the balances of
+-- their cells from their month up to the horizon; the rows are locked in one order, so writers of the same
+-- cells queue and never deadlock. Documents lock their stocks and goods before they read a balance
+-- (dbo.doc_lock).
 -- The ledger routines run without JIT: their statements touch few rows but plan over month series with
 -- rough estimates, and compiling them would cost far more than running them.
 
@@ -36,7 +38,7 @@ $$;
 create function dbo.unact_lock() returns trigger
 language plpgsql as $$
 begin
-    perform dbo.ledger_lock();
+    perform pg_advisory_xact_lock_shared(7301001);
     return null;
 end
 $$;
@@ -211,6 +213,11 @@ begin
     if m is null then
         return;
     end if;
+    -- Writers hold the horizon shared: only a real move waits for them.
+    select LastMonth into h from dbo.SaldoHorizon;
+    if h is not null and m <= h then
+        return;
+    end if;
     select LastMonth into h from dbo.SaldoHorizon for update;
     if h is not null and m <= h then
         return;
@@ -338,67 +345,176 @@ begin
 end
 $$;
 
--- The balance upkeep after each statement on UnAct: touched cells from their earliest month.
+-- A balance row with another added to it (opening, turnover, closing, quantities), the money split again
+-- by the account's type: what a writer that finds its row made meanwhile by another one writes.
+create function dbo.saldo_plus(p_row dbo.UnSaldo, p_add dbo.UnSaldo)
+returns table (Pul_D_S numeric, Pul_C_S numeric, Pul_D_A numeric, Pul_C_A numeric, Pul_D_E numeric,
+               Pul_C_E numeric, San_D_S numeric, San_D_A numeric, San_C_A numeric, San_D_E numeric)
+language sql stable as $$
+    select dbo.acc_split_d(s, k.typ, k.keyed), dbo.acc_split_c(s, k.typ, k.keyed),
+           p_row.Pul_D_A + p_add.Pul_D_A, p_row.Pul_C_A + p_add.Pul_C_A,
+           dbo.acc_split_d(e, k.typ, k.keyed), dbo.acc_split_c(e, k.typ, k.keyed),
+           p_row.San_D_S + p_add.San_D_S, p_row.San_D_A + p_add.San_D_A, p_row.San_C_A + p_add.San_C_A,
+           p_row.San_D_E + p_add.San_D_E
+      from (select dbo.acc_type(p_row.UnitID) as typ, dbo.acc_keyed(p_row.UnitID) as keyed) k
+     cross join lateral (select p_row.Pul_D_S - p_row.Pul_C_S + p_add.Pul_D_S - p_add.Pul_C_S as s,
+                                p_row.Pul_D_E - p_row.Pul_C_E + p_add.Pul_D_E - p_add.Pul_C_E as e) v
+$$;
+
+-- A cell's movement in one month, as the balance upkeep adds it: null analytics as the zero id, amounts
+-- in the account's currency, the opening moved by what came before in the same set.
+create type dbo.saldo_move as (
+    m date, unit uuid, unit_code text, an1 uuid, c1 text, an2 uuid, c2 text, an3 uuid, c3 text,
+    price numeric(19, 4), keyed boolean, typ text,
+    dn_s numeric, d numeric, c numeric, dq_s numeric, qd numeric, qc numeric
+);
+
+-- Moves the balances by postings written (p_in) and taken away (p_out): every row of a touched cell from
+-- the posting's month to the horizon moves by it (the turnover of its own month, the opening and closing
+-- of the later ones); missing rows are made, rows left holding nothing are removed. The cell's history is
+-- never read, so the cost follows the postings, not the ledger's size. Existing rows are locked in key
+-- order before they change, so writers of the same cells queue and never deadlock.
+create function dbo.saldo_apply(p_in dbo.UnAct[], p_out dbo.UnAct[]) returns void
+language plpgsql
+set jit = off as $$
+declare
+    h date;
+    z constant uuid := '00000000-0000-0000-0000-000000000000';
+    mv dbo.saldo_move[];
+begin
+    -- Shared: writers of the balances run side by side; moving the horizon waits for them.
+    select LastMonth into h from dbo.SaldoHorizon for share;
+    if h is null then
+        return;
+    end if;
+    with r as (
+        select 1 as sgn, x.* from unnest(p_in) x
+        union all
+        select -1, x.* from unnest(p_out) x
+    ), k as materialized (
+        select a.UnitID, dbo.acc_keyed(a.UnitID) as keyed, dbo.acc_type(a.UnitID) as typ,
+               dbo.acc_valute(a.UnitID) as val
+          from (select distinct UnitID from r) a
+    ), t as (
+        select r.UnitID as unit, r.Unit::text as unit_code, coalesce(r.Un_1_ID, z) as an1, r.Un_1::text as c1,
+               coalesce(r.Un_2_ID, z) as an2, r.Un_2::text as c2, coalesce(r.Un_3_ID, z) as an3, r.Un_3::text as c3,
+               dbo.acc_cell_price(k.keyed, r.Price) as price, r.Date_Up as m,
+               r.sgn * dbo.PulCur(r.Valute, r.Curs, r.Pul_D_A, k.val, r.DocDate) as d,
+               r.sgn * dbo.PulCur(r.Valute, r.Curs, r.Pul_C_A, k.val, r.DocDate) as c,
+               r.sgn * r.San_D_A as qd, r.sgn * r.San_C_A as qc
+          from r join k on k.UnitID = r.UnitID
+         where r.Date_Up <= h
+    ), dl as (
+        select unit, an1, an2, an3, price, m, sum(d) as d, sum(c) as c, sum(qd) as qd, sum(qc) as qc
+          from t group by 1, 2, 3, 4, 5, 6
+    ), cell as (
+        select unit, an1, an2, an3, price, min(m) as f, max(unit_code) as unit_code, max(c1) as c1,
+               max(c2) as c2, max(c3) as c3
+          from t group by 1, 2, 3, 4, 5
+    ), seq as (
+        select c.unit, c.an1, c.an2, c.an3, c.price, g.m::date as m, c.unit_code, c.c1, c.c2, c.c3,
+               coalesce(dl.d, 0) as d, coalesce(dl.c, 0) as c, coalesce(dl.qd, 0) as qd, coalesce(dl.qc, 0) as qc
+          from cell c
+         cross join generate_series(c.f, h, interval '1 month') g(m)
+          left join dl on dl.unit = c.unit and dl.an1 = c.an1 and dl.an2 = c.an2 and dl.an3 = c.an3
+                      and dl.price = c.price and dl.m = g.m::date
+    ), run as (
+        select seq.*, coalesce(sum(d - c) over w, 0) as dn_s, coalesce(sum(qd - qc) over w, 0) as dq_s
+          from seq
+        window w as (partition by unit, an1, an2, an3, price order by m rows between unbounded preceding and 1 preceding)
+    )
+    select array_agg(row(r.m, r.unit, r.unit_code, r.an1, r.c1, r.an2, r.c2, r.an3, r.c3, r.price, k.keyed, k.typ,
+                         r.dn_s, r.d, r.c, r.dq_s, r.qd, r.qc)::dbo.saldo_move
+                     order by r.m, r.unit, r.an1, r.an2, r.an3, r.price)
+      into mv
+      from run r join k on k.UnitID = r.unit
+     where r.dn_s <> 0 or r.d <> 0 or r.c <> 0 or r.dq_s <> 0 or r.qd <> 0 or r.qc <> 0;
+    if mv is null then
+        return;
+    end if;
+
+    perform 1
+       from dbo.UnSaldo s
+       join unnest(mv) t
+         on s.UnitID = t.unit and coalesce(s.Un_1_ID, z) = t.an1 and coalesce(s.Un_2_ID, z) = t.an2
+        and coalesce(s.Un_3_ID, z) = t.an3 and s.Price = t.price and s.Date_Up = t.m
+      order by t.m, t.unit, t.an1, t.an2, t.an3, t.price
+        for update of s;
+
+    update dbo.UnSaldo s
+       set Pul_D_S = dbo.acc_split_d(s.Pul_D_S - s.Pul_C_S + t.dn_s, t.typ, t.keyed),
+           Pul_C_S = dbo.acc_split_c(s.Pul_D_S - s.Pul_C_S + t.dn_s, t.typ, t.keyed),
+           Pul_D_A = s.Pul_D_A + t.d,
+           Pul_C_A = s.Pul_C_A + t.c,
+           Pul_D_E = dbo.acc_split_d(s.Pul_D_E - s.Pul_C_E + t.dn_s + t.d - t.c, t.typ, t.keyed),
+           Pul_C_E = dbo.acc_split_c(s.Pul_D_E - s.Pul_C_E + t.dn_s + t.d - t.c, t.typ, t.keyed),
+           San_D_S = s.San_D_S + t.dq_s,
+           San_D_A = s.San_D_A + t.qd,
+           San_C_A = s.San_C_A + t.qc,
+           San_D_E = s.San_D_E + t.dq_s + t.qd - t.qc
+      from unnest(mv) t
+     where s.UnitID = t.unit and coalesce(s.Un_1_ID, z) = t.an1 and coalesce(s.Un_2_ID, z) = t.an2
+       and coalesce(s.Un_3_ID, z) = t.an3 and s.Price = t.price and s.Date_Up = t.m;
+
+    -- Cells new to a month: a missing row held nothing, so the movement is the whole row. One made
+    -- meanwhile by another writer is added to as above.
+    insert into dbo.UnSaldo as s (Date_Up, UnitID, Unit, Un_1_ID, Un_1, Un_2_ID, Un_2, Un_3_ID, Un_3, Price,
+                                  Pul_D_S, Pul_C_S, Pul_D_A, Pul_C_A, Pul_D_E, Pul_C_E,
+                                  San_D_S, San_D_A, San_C_A, San_D_E, CONTRAGENTID)
+    select t.m, t.unit, t.unit_code, nullif(t.an1, z), t.c1, nullif(t.an2, z), t.c2, nullif(t.an3, z), t.c3, t.price,
+           dbo.acc_split_d(t.dn_s, t.typ, t.keyed), dbo.acc_split_c(t.dn_s, t.typ, t.keyed), t.d, t.c,
+           dbo.acc_split_d(t.dn_s + t.d - t.c, t.typ, t.keyed), dbo.acc_split_c(t.dn_s + t.d - t.c, t.typ, t.keyed),
+           t.dq_s, t.qd, t.qc, t.dq_s + t.qd - t.qc,
+           (select b.HuxID from dbo.Aso b where b.Rowguid = nullif(t.an3, z))
+      from unnest(mv) t
+     where not exists (select 1 from dbo.UnSaldo s
+                        where s.UnitID = t.unit and coalesce(s.Un_1_ID, z) = t.an1 and coalesce(s.Un_2_ID, z) = t.an2
+                          and coalesce(s.Un_3_ID, z) = t.an3 and s.Price = t.price and s.Date_Up = t.m)
+     order by t.m, t.unit, t.an1, t.an2, t.an3, t.price
+    on conflict on constraint unsaldo_cell do update
+       set (Pul_D_S, Pul_C_S, Pul_D_A, Pul_C_A, Pul_D_E, Pul_C_E, San_D_S, San_D_A, San_C_A, San_D_E) =
+           (select * from dbo.saldo_plus(s, excluded));
+
+    delete from dbo.UnSaldo s
+     using unnest(mv) t
+     where s.UnitID = t.unit and coalesce(s.Un_1_ID, z) = t.an1 and coalesce(s.Un_2_ID, z) = t.an2
+       and coalesce(s.Un_3_ID, z) = t.an3 and s.Price = t.price and s.Date_Up = t.m
+       and s.Pul_D_S = 0 and s.Pul_C_S = 0 and s.Pul_D_A = 0 and s.Pul_C_A = 0
+       and s.San_D_S = 0 and s.San_D_A = 0 and s.San_C_A = 0;
+end
+$$;
+
+-- The balance upkeep after each statement on UnAct: what the statement wrote, changed or removed moves
+-- the balances of its cells.
 create function dbo.unact_saldo() returns trigger
 language plpgsql
 set jit = off as $$
 declare
-    a record;
+    ins dbo.UnAct[];
+    outs dbo.UnAct[];
 begin
     if tg_op = 'INSERT' then
-        if not exists (select 1 from new_rows) then
-            return null;
-        end if;
-        perform dbo.Saldo_Extend((select max(Date_Up) from new_rows));
-        with r as (select UnitID, Un_1_ID, Un_2_ID, Un_3_ID, Price, Date_Up from new_rows),
-             k as materialized (select x.UnitID, dbo.acc_keyed(x.UnitID) as keyed from (select distinct UnitID from r) x),
-             cells as (select r.UnitID, r.Un_1_ID, r.Un_2_ID, r.Un_3_ID, dbo.acc_cell_price(k.keyed, r.Price) as p,
-                              min(r.Date_Up) as f
-                         from r join k on k.UnitID = r.UnitID group by 1, 2, 3, 4, 5)
-        select array_agg(UnitID) as u, array_agg(Un_1_ID) as a1, array_agg(Un_2_ID) as a2,
-               array_agg(Un_3_ID) as a3, array_agg(p) as p, array_agg(f) as f
-          into a from cells;
+        select array_agg(n) into ins from new_rows n;
     elsif tg_op = 'DELETE' then
-        if not exists (select 1 from old_rows) then
-            return null;
-        end if;
-        with r as (select UnitID, Un_1_ID, Un_2_ID, Un_3_ID, Price, Date_Up from old_rows),
-             k as materialized (select x.UnitID, dbo.acc_keyed(x.UnitID) as keyed from (select distinct UnitID from r) x),
-             cells as (select r.UnitID, r.Un_1_ID, r.Un_2_ID, r.Un_3_ID, dbo.acc_cell_price(k.keyed, r.Price) as p,
-                              min(r.Date_Up) as f
-                         from r join k on k.UnitID = r.UnitID group by 1, 2, 3, 4, 5)
-        select array_agg(UnitID) as u, array_agg(Un_1_ID) as a1, array_agg(Un_2_ID) as a2,
-               array_agg(Un_3_ID) as a3, array_agg(p) as p, array_agg(f) as f
-          into a from cells;
+        select array_agg(o) into outs from old_rows o;
     else
-        if not exists (select 1 from new_rows) then
-            return null;
-        end if;
-        perform dbo.Saldo_Extend((select max(Date_Up) from new_rows));
-        -- Only rows whose cell, month or amounts changed move balances.
+        -- Only rows whose cell, month or amounts changed move balances: out with the old, in with the new.
         with ch as (
-                 select o.UnitID, o.Un_1_ID, o.Un_2_ID, o.Un_3_ID, o.Price, o.Date_Up,
-                        n.UnitID as nu, n.Un_1_ID as n1, n.Un_2_ID as n2, n.Un_3_ID as n3, n.Price as np,
-                        n.Date_Up as nm
-                   from old_rows o join new_rows n on n.Ord = o.Ord
-                  where (o.UnitID, o.Un_1_ID, o.Un_2_ID, o.Un_3_ID, o.Price, o.Date_Up, o.DocDate, o.Pul_D_A,
-                         o.Pul_C_A, o.San_D_A, o.San_C_A, o.Valute, o.Curs)
-                        is distinct from
-                        (n.UnitID, n.Un_1_ID, n.Un_2_ID, n.Un_3_ID, n.Price, n.Date_Up, n.DocDate, n.Pul_D_A,
-                         n.Pul_C_A, n.San_D_A, n.San_C_A, n.Valute, n.Curs)),
-             r as (select UnitID, Un_1_ID, Un_2_ID, Un_3_ID, Price, Date_Up from ch
-                   union all select nu, n1, n2, n3, np, nm from ch),
-             k as materialized (select x.UnitID, dbo.acc_keyed(x.UnitID) as keyed from (select distinct UnitID from r) x),
-             cells as (select r.UnitID, r.Un_1_ID, r.Un_2_ID, r.Un_3_ID, dbo.acc_cell_price(k.keyed, r.Price) as p,
-                              min(r.Date_Up) as f
-                         from r join k on k.UnitID = r.UnitID group by 1, 2, 3, 4, 5)
-        select array_agg(UnitID) as u, array_agg(Un_1_ID) as a1, array_agg(Un_2_ID) as a2,
-               array_agg(Un_3_ID) as a3, array_agg(p) as p, array_agg(f) as f
-          into a from cells;
+            select o as o, n as n from old_rows o join new_rows n on n.Ord = o.Ord
+             where (o.UnitID, o.Un_1_ID, o.Un_2_ID, o.Un_3_ID, o.Price, o.Date_Up, o.DocDate, o.Pul_D_A,
+                    o.Pul_C_A, o.San_D_A, o.San_C_A, o.Valute, o.Curs)
+                   is distinct from
+                   (n.UnitID, n.Un_1_ID, n.Un_2_ID, n.Un_3_ID, n.Price, n.Date_Up, n.DocDate, n.Pul_D_A,
+                    n.Pul_C_A, n.San_D_A, n.San_C_A, n.Valute, n.Curs))
+        select array_agg(ch.n), array_agg(ch.o) into ins, outs from ch;
     end if;
-    if a.u is not null then
-        perform dbo.Saldo_Recalc(a.u, a.a1, a.a2, a.a3, a.p, a.f);
+    if ins is null and outs is null then
+        return null;
     end if;
+    if ins is not null then
+        perform dbo.Saldo_Extend((select max(x.Date_Up) from unnest(ins) x));
+    end if;
+    perform dbo.saldo_apply(coalesce(ins, '{}'), coalesce(outs, '{}'));
     return null;
 end
 $$;
@@ -516,6 +632,7 @@ set work_mem = '64MB'
 set plan_cache_mode = force_generic_plan as $$
 declare
     prev date := (m - interval '1 month')::date;
+    touched bigint[];
 begin
     with acc as materialized (
         -- distinct on each side keeps the estimate at a few accounts, so the writes below look rows up by key
@@ -529,17 +646,22 @@ begin
                case when coalesce(u.Valute, 0) = acc.val then u.Pul_C_A
                     else dbo.PulCur(u.Valute, u.Curs, u.Pul_C_A, acc.val, u.DocDate) end as cr,
                u.San_D_A as qd, u.San_C_A as qc, null::numeric as net0, null::numeric as q0, u.Ord as pord,
-               null::bigint as ord, null::text as ucode, null::text as c1, null::text as c2, null::text as c3
+               null::bigint as ord, null::text as ucode, null::text as c1, null::text as c2, null::text as c3,
+               null::numeric as o_s, null::numeric as o_d, null::numeric as o_c, null::numeric as o_qs,
+               null::numeric as o_qd, null::numeric as o_qc, null::uuid as o_hux, null::numeric as o_e,
+               null::numeric as o_qe
           from dbo.UnAct u join acc on acc.acct = u.UnitID
          where u.Date_Up = m
         union all
         select s.UnitID, s.Un_1_ID, s.Un_2_ID, s.Un_3_ID, s.Price, null, null, null, null,
-               s.Pul_D_E - s.Pul_C_E, s.San_D_E, null, null, s.Unit, s.Un_1, s.Un_2, s.Un_3
+               s.Pul_D_E - s.Pul_C_E, s.San_D_E, null, null, s.Unit, s.Un_1, s.Un_2, s.Un_3,
+               null, null, null, null, null, null, null, null, null
           from dbo.UnSaldo s
          where s.Date_Up = prev
         union all
         select s.UnitID, s.Un_1_ID, s.Un_2_ID, s.Un_3_ID, s.Price, null, null, null, null, null, null, null, s.Ord,
-               null, null, null, null
+               null, null, null, null, s.Pul_D_S - s.Pul_C_S, s.Pul_D_A, s.Pul_C_A, s.San_D_S, s.San_D_A, s.San_C_A,
+               s.CONTRAGENTID, s.Pul_D_E - s.Pul_C_E, s.San_D_E
           from dbo.UnSaldo s
          where s.Date_Up = m
     ), c as (
@@ -548,7 +670,10 @@ begin
                coalesce(sum(x.d), 0) as d, coalesce(sum(x.cr), 0) as cr, coalesce(sum(x.qd), 0) as qd,
                coalesce(sum(x.qc), 0) as qc, coalesce(sum(x.net0), 0) as net_s, coalesce(sum(x.q0), 0) as q_s,
                min(x.pord) as pord, max(x.ord) as ord, max(x.ucode) as ucode, max(x.c1) as c1, max(x.c2) as c2,
-               max(x.c3) as c3
+               max(x.c3) as c3, coalesce(sum(x.o_s), 0) as o_s, coalesce(sum(x.o_d), 0) as o_d,
+               coalesce(sum(x.o_c), 0) as o_c, coalesce(sum(x.o_qs), 0) as o_qs, coalesce(sum(x.o_qd), 0) as o_qd,
+               coalesce(sum(x.o_qc), 0) as o_qc, (array_agg(x.o_hux) filter (where x.o_hux is not null))[1] as o_hux,
+               coalesce(sum(x.o_e), 0) as o_e, coalesce(sum(x.o_qe), 0) as o_qe
           from x
          group by 1, 2, 3, 4, 5
     ), n as materialized (
@@ -556,64 +681,90 @@ begin
                dbo.acc_split_d(c.net_s, acc.typ, acc.keyed) as ds, dbo.acc_split_c(c.net_s, acc.typ, acc.keyed) as cs,
                dbo.acc_split_d(c.net_s + c.d - c.cr, acc.typ, acc.keyed) as de,
                dbo.acc_split_c(c.net_s + c.d - c.cr, acc.typ, acc.keyed) as ce,
-               (select a.HuxID from dbo.Aso a where a.Rowguid = c.Un_3_ID) as hux
+               (select a.HuxID from dbo.Aso a where a.Rowguid = c.Un_3_ID) as hux, acc.typ, acc.keyed
           from c join acc on acc.acct = c.UnitID
     ), changed as (
+        -- The difference found, added to the row as it stands (a writer may have moved it since).
         update dbo.UnSaldo u
-           set Pul_D_S = n.ds, Pul_C_S = n.cs, Pul_D_A = n.d, Pul_C_A = n.cr, Pul_D_E = n.de, Pul_C_E = n.ce,
-               San_D_S = n.q_s, San_D_A = n.qd, San_C_A = n.qc, San_D_E = n.q_s + n.qd - n.qc, CONTRAGENTID = n.hux
+           set Pul_D_S = dbo.acc_split_d(u.Pul_D_S - u.Pul_C_S + n.net_s - n.o_s, n.typ, n.keyed),
+               Pul_C_S = dbo.acc_split_c(u.Pul_D_S - u.Pul_C_S + n.net_s - n.o_s, n.typ, n.keyed),
+               Pul_D_A = u.Pul_D_A + n.d - n.o_d, Pul_C_A = u.Pul_C_A + n.cr - n.o_c,
+               Pul_D_E = dbo.acc_split_d(u.Pul_D_E - u.Pul_C_E + (n.net_s + n.d - n.cr) - n.o_e, n.typ, n.keyed),
+               Pul_C_E = dbo.acc_split_c(u.Pul_D_E - u.Pul_C_E + (n.net_s + n.d - n.cr) - n.o_e, n.typ, n.keyed),
+               San_D_S = u.San_D_S + n.q_s - n.o_qs, San_D_A = u.San_D_A + n.qd - n.o_qd,
+               San_C_A = u.San_C_A + n.qc - n.o_qc,
+               San_D_E = u.San_D_E + (n.q_s + n.qd - n.qc) - n.o_qe,
+               CONTRAGENTID = n.hux
           from n
-         where u.Ord = n.ord and not n.empty
-           and (u.Pul_D_S, u.Pul_C_S, u.Pul_D_A, u.Pul_C_A, u.Pul_D_E, u.Pul_C_E, u.San_D_S, u.San_D_A, u.San_C_A,
-                u.San_D_E, u.CONTRAGENTID)
-               is distinct from
-               (n.ds, n.cs, n.d, n.cr, n.de, n.ce, n.q_s, n.qd, n.qc, n.q_s + n.qd - n.qc, n.hux)
-    ), gone as (
-        delete from dbo.UnSaldo u using n where u.Ord = n.ord and n.empty
-    )
-    -- Codes of a new cell come from the month before, else from one of its postings.
-    insert into dbo.UnSaldo (Date_Up, UnitID, Unit, Un_1_ID, Un_1, Un_2_ID, Un_2, Un_3_ID, Un_3, Price,
-                             Pul_D_S, Pul_C_S, Pul_D_A, Pul_C_A, Pul_D_E, Pul_C_E,
-                             San_D_S, San_D_A, San_C_A, San_D_E, CONTRAGENTID)
-    select m, n.UnitID, coalesce(n.ucode, l.Unit), n.Un_1_ID, coalesce(n.c1, l.Un_1), n.Un_2_ID, coalesce(n.c2, l.Un_2),
+         where u.Ord = n.ord
+           and (n.net_s, n.d, n.cr, n.net_s + n.d - n.cr, n.q_s, n.qd, n.qc, n.q_s + n.qd - n.qc, n.hux)
+               is distinct from (n.o_s, n.o_d, n.o_c, n.o_e, n.o_qs, n.o_qd, n.o_qc, n.o_qe, n.o_hux)
+        returning u.Ord
+    ), made as (
+        -- Codes of a new cell come from the month before, else from one of its postings.
+        insert into dbo.UnSaldo as u (Date_Up, UnitID, Unit, Un_1_ID, Un_1, Un_2_ID, Un_2, Un_3_ID, Un_3, Price,
+                                      Pul_D_S, Pul_C_S, Pul_D_A, Pul_C_A, Pul_D_E, Pul_C_E,
+                                      San_D_S, San_D_A, San_C_A, San_D_E, CONTRAGENTID)
+        select m, n.UnitID, coalesce(n.ucode, l.Unit), n.Un_1_ID, coalesce(n.c1, l.Un_1), n.Un_2_ID, coalesce(n.c2, l.Un_2),
            n.Un_3_ID, coalesce(n.c3, l.Un_3), n.cp, n.ds, n.cs, n.d, n.cr, n.de, n.ce,
            n.q_s, n.qd, n.qc, n.q_s + n.qd - n.qc, n.hux
       from n
       left join lateral (select p.Unit, p.Un_1, p.Un_2, p.Un_3 from dbo.UnAct p
                           where n.ucode is null and p.Ord = n.pord limit 1) l on true
-     where n.ord is null and not n.empty;
+     where n.ord is null and not n.empty
+        -- Made meanwhile by a writer: the difference is added to it.
+        on conflict on constraint unsaldo_cell do update
+           set (Pul_D_S, Pul_C_S, Pul_D_A, Pul_C_A, Pul_D_E, Pul_C_E, San_D_S, San_D_A, San_C_A, San_D_E) =
+               (select * from dbo.saldo_plus(u, excluded))
+        returning u.Ord
+    )
+    select array_agg(Ord) into touched from (select Ord from changed union all select Ord from made) t;
+    if exists (select 1 from dbo.UnSaldo u where u.Ord = any (touched)) then
+        delete from dbo.UnSaldo u
+         where u.Ord = any (touched)
+           and u.Pul_D_S = 0 and u.Pul_C_S = 0 and u.Pul_D_A = 0 and u.Pul_C_A = 0
+           and u.San_D_S = 0 and u.San_D_A = 0 and u.San_C_A = 0;
+    end if;
 end
 $$;
 
 -- Rebuilds every balance from month p_from to the horizon. Only rows that differ from the recomputation
--- are written, so on a sound ledger the rebuild reads and changes nothing.
+-- are written, so on a sound ledger the rebuild reads and changes nothing. What it writes is the
+-- difference it found, added to the row as it stands when written: one statement sees the postings and
+-- the balances at one moment, and writers that post meanwhile add their own movements, so the two add up
+-- and activations never wait for a rebuild. Rebuilds run one at a time.
 create function dbo.Saldo_Rebuild(p_from date) returns void
 language plpgsql
 set jit = off as $$
+declare
+    touched bigint[];
 begin
     if p_from is null or p_from <> dbo.month_key(p_from) then
         raise exception 'Месяц пересчёта остатков должен быть первым числом месяца: %', coalesce(p_from::text, 'не указан')
             using errcode = 'ZL023';
     end if;
-    perform dbo.ledger_lock();
+    perform pg_advisory_xact_lock(7301002);
     perform dbo.Saldo_Extend((select max(Date_Up) from dbo.UnAct));
     if p_from = (select LastMonth from dbo.SaldoHorizon) then
         perform dbo.saldo_rebuild_last(p_from);
         return;
     end if;
-    -- New, vanished and changed rows have disjoint keys, so the three writes never meet.
     with n as materialized (
         select * from dbo.saldo_build(p_from)
     ), o as materialized (
         select * from dbo.UnSaldo where Date_Up >= p_from
     ), j as materialized (
-        select o.Ord, o.Ord is null as fresh, n.UnitID is null as gone,
-               (o.Pul_D_S, o.Pul_C_S, o.Pul_D_A, o.Pul_C_A, o.Pul_D_E, o.Pul_C_E, o.San_D_S, o.San_D_A, o.San_C_A,
-                o.San_D_E, o.CONTRAGENTID)
-               is distinct from
-               (n.Pul_D_S, n.Pul_C_S, n.Pul_D_A, n.Pul_C_A, n.Pul_D_E, n.Pul_C_E, n.San_D_S, n.San_D_A, n.San_C_A,
-                n.San_D_E, n.CONTRAGENTID) as changed,
-               n.*
+        select o.Ord, o.Ord is null as fresh, n.Date_Up, n.UnitID, n.Unit, n.Un_1_ID, n.Un_1, n.Un_2_ID, n.Un_2,
+               n.Un_3_ID, n.Un_3, n.Price, n.Pul_D_S, n.Pul_C_S, n.Pul_D_A, n.Pul_C_A, n.Pul_D_E, n.Pul_C_E,
+               n.San_D_S, n.San_D_A, n.San_C_A, n.San_D_E, n.CONTRAGENTID,
+               coalesce(n.Pul_D_S - n.Pul_C_S, 0) - coalesce(o.Pul_D_S - o.Pul_C_S, 0) as dn_s,
+               coalesce(n.Pul_D_A, 0) - coalesce(o.Pul_D_A, 0) as dd,
+               coalesce(n.Pul_C_A, 0) - coalesce(o.Pul_C_A, 0) as dc,
+               coalesce(n.Pul_D_E - n.Pul_C_E, 0) - coalesce(o.Pul_D_E - o.Pul_C_E, 0) as dn_e,
+               coalesce(n.San_D_S, 0) - coalesce(o.San_D_S, 0) as dq_s,
+               coalesce(n.San_D_A, 0) - coalesce(o.San_D_A, 0) as dqd,
+               coalesce(n.San_C_A, 0) - coalesce(o.San_C_A, 0) as dqc,
+               coalesce(n.San_D_E, 0) - coalesce(o.San_D_E, 0) as dq_e
           from o
           full join n
             on n.Date_Up = o.Date_Up and n.UnitID = o.UnitID
@@ -621,24 +772,45 @@ begin
            and coalesce(n.Un_2_ID, '00000000-0000-0000-0000-000000000000') = coalesce(o.Un_2_ID, '00000000-0000-0000-0000-000000000000')
            and coalesce(n.Un_3_ID, '00000000-0000-0000-0000-000000000000') = coalesce(o.Un_3_ID, '00000000-0000-0000-0000-000000000000')
            and n.Price = o.Price
+         where (o.Pul_D_S, o.Pul_C_S, o.Pul_D_A, o.Pul_C_A, o.Pul_D_E, o.Pul_C_E, o.San_D_S, o.San_D_A, o.San_C_A,
+                o.San_D_E, o.CONTRAGENTID)
+               is distinct from
+               (n.Pul_D_S, n.Pul_C_S, n.Pul_D_A, n.Pul_C_A, n.Pul_D_E, n.Pul_C_E, n.San_D_S, n.San_D_A, n.San_C_A,
+                n.San_D_E, n.CONTRAGENTID)
     ), changed as (
         update dbo.UnSaldo u
-           set Pul_D_S = j.Pul_D_S, Pul_C_S = j.Pul_C_S, Pul_D_A = j.Pul_D_A, Pul_C_A = j.Pul_C_A,
-               Pul_D_E = j.Pul_D_E, Pul_C_E = j.Pul_C_E, San_D_S = j.San_D_S, San_D_A = j.San_D_A,
-               San_C_A = j.San_C_A, San_D_E = j.San_D_E, CONTRAGENTID = j.CONTRAGENTID
+           set Pul_D_S = dbo.acc_split_d(u.Pul_D_S - u.Pul_C_S + j.dn_s, dbo.acc_type(u.UnitID), dbo.acc_keyed(u.UnitID)),
+               Pul_C_S = dbo.acc_split_c(u.Pul_D_S - u.Pul_C_S + j.dn_s, dbo.acc_type(u.UnitID), dbo.acc_keyed(u.UnitID)),
+               Pul_D_A = u.Pul_D_A + j.dd, Pul_C_A = u.Pul_C_A + j.dc,
+               Pul_D_E = dbo.acc_split_d(u.Pul_D_E - u.Pul_C_E + j.dn_e, dbo.acc_type(u.UnitID), dbo.acc_keyed(u.UnitID)),
+               Pul_C_E = dbo.acc_split_c(u.Pul_D_E - u.Pul_C_E + j.dn_e, dbo.acc_type(u.UnitID), dbo.acc_keyed(u.UnitID)),
+               San_D_S = u.San_D_S + j.dq_s, San_D_A = u.San_D_A + j.dqd, San_C_A = u.San_C_A + j.dqc,
+               San_D_E = u.San_D_E + j.dq_e,
+               CONTRAGENTID = case when j.UnitID is null then u.CONTRAGENTID else j.CONTRAGENTID end
           from j
-         where u.Ord = j.Ord and j.changed and not j.fresh and not j.gone
-    ), gone as (
-        delete from dbo.UnSaldo u using j where u.Ord = j.Ord and j.gone
+         where u.Ord = j.Ord and not j.fresh
+        returning u.Ord
+    ), made as (
+        insert into dbo.UnSaldo as u (Date_Up, UnitID, Unit, Un_1_ID, Un_1, Un_2_ID, Un_2, Un_3_ID, Un_3, Price,
+                                      Pul_D_S, Pul_C_S, Pul_D_A, Pul_C_A, Pul_D_E, Pul_C_E,
+                                      San_D_S, San_D_A, San_C_A, San_D_E, CONTRAGENTID)
+        select j.Date_Up, j.UnitID, j.Unit, j.Un_1_ID, j.Un_1, j.Un_2_ID, j.Un_2, j.Un_3_ID, j.Un_3, j.Price,
+               j.Pul_D_S, j.Pul_C_S, j.Pul_D_A, j.Pul_C_A, j.Pul_D_E, j.Pul_C_E,
+               j.San_D_S, j.San_D_A, j.San_C_A, j.San_D_E, j.CONTRAGENTID
+          from j
+         where j.fresh
+        -- Made meanwhile by a writer: the difference is added to it.
+        on conflict on constraint unsaldo_cell do update
+           set (Pul_D_S, Pul_C_S, Pul_D_A, Pul_C_A, Pul_D_E, Pul_C_E, San_D_S, San_D_A, San_C_A, San_D_E) =
+               (select * from dbo.saldo_plus(u, excluded))
+        returning u.Ord
     )
-    insert into dbo.UnSaldo (Date_Up, UnitID, Unit, Un_1_ID, Un_1, Un_2_ID, Un_2, Un_3_ID, Un_3, Price,
-                             Pul_D_S, Pul_C_S, Pul_D_A, Pul_C_A, Pul_D_E, Pul_C_E,
-                             San_D_S, San_D_A, San_C_A, San_D_E, CONTRAGENTID)
-    select j.Date_Up, j.UnitID, j.Unit, j.Un_1_ID, j.Un_1, j.Un_2_ID, j.Un_2, j.Un_3_ID, j.Un_3, j.Price,
-           j.Pul_D_S, j.Pul_C_S, j.Pul_D_A, j.Pul_C_A, j.Pul_D_E, j.Pul_C_E,
-           j.San_D_S, j.San_D_A, j.San_C_A, j.San_D_E, j.CONTRAGENTID
-      from j
-     where j.fresh;
+    select array_agg(Ord) into touched from (select Ord from changed union all select Ord from made) x;
+    -- Rows the recomputation does not have are now empty: they go, unless a writer has moved them since.
+    delete from dbo.UnSaldo u
+     where u.Ord = any (touched)
+       and u.Pul_D_S = 0 and u.Pul_C_S = 0 and u.Pul_D_A = 0 and u.Pul_C_A = 0
+       and u.San_D_S = 0 and u.San_D_A = 0 and u.San_C_A = 0;
 end
 $$;
 

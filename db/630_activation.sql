@@ -553,7 +553,9 @@ language sql immutable parallel safe as $$
 $$;
 
 -- Writes the postings of one document by the rules of its type; refuses with ZL001 and the reason.
-create function dbo.doc_post(p_table text, p_id uuid) returns void
+-- With p_again the document is active already: its postings are written anew only when the rules now
+-- give other ones.
+create function dbo.doc_post(p_table text, p_id uuid, p_again boolean default false) returns void
 language plpgsql
 set jit = off as $$
 declare
@@ -587,6 +589,12 @@ begin
     if v_type is null then
         raise exception 'документ {%} не найден', upper(p_id::text) using errcode = 'ZL001';
     end if;
+    if p_again then
+        if dbo.doc_entries_text(e) = dbo.doc_postings_text(p_id) then
+            return;
+        end if;
+        delete from dbo.UnAct where SourceID = p_id and Origin = 1;
+    end if;
 
     if coalesce(array_length(e, 1), 0) > 0 then
         select p.unbalanced into diff
@@ -598,8 +606,8 @@ begin
 end
 $$;
 
--- Posts a document that has just been made active; refuses with ZL001 and the reason. The ledger lock
--- comes before any balance is read, and the issues of the same goods dated after the document are costed
+-- Posts a document that has just been made active; refuses with ZL001 and the reason. Its locks come
+-- before any balance is read, and the issues of the same goods dated after the document are costed
 -- anew behind it.
 create function dbo.Doc_Activate(p_table text, p_id uuid) returns void
 language plpgsql
@@ -611,7 +619,7 @@ declare
     v_date timestamp;
     msg text;
 begin
-    perform dbo.ledger_lock();
+    perform dbo.doc_lock(p_id);
     was := dbo.doc_write_begin();
     begin
         later := dbo.doc_recost_begin(p_id);
@@ -632,7 +640,9 @@ begin
         perform dbo.doc_recost_end(later);
     exception when others then
         get stacked diagnostics msg = message_text;
-        if sqlstate = 'ZL001' and msg like 'Документ не активирован%' then
+        -- A wait given up, a deadlock or a cancel is no refusal: it keeps its state, so the caller can
+        -- try again.
+        if sqlstate = 'ZL001' and msg like 'Документ не активирован%' or sqlstate in ('40P01', '40001', '55P03', '57014') then
             raise;
         end if;
         raise exception using errcode = 'ZL001', message = 'Документ не активирован' || E'\n' || msg;
@@ -651,7 +661,7 @@ declare
     r record;
     later uuid[];
 begin
-    perform dbo.ledger_lock();
+    perform dbo.doc_lock(p_id);
     if exists (select 1 from dbo.UnActHux where SourceID = p_id and DocID is not null) then
         raise exception using errcode = 'ZL001',
             message = 'Документ не деактивирован' || E'\n' || 'его товары комиссионера уже включены в расчёт с комиссионером';

@@ -1,8 +1,8 @@
 -- Costing in document order. An issue takes the price cells left after every issue dated before it,
 -- whatever order documents were activated in: when a document changes what a stock holds of a goods
--- (activated, deactivated, deleted), the issues of those goods and stocks dated from its date on lose
--- their postings before it is posted and are posted again after it, oldest first, in the same
--- transaction. Only goods cells without a batch are costed by order; a batch is taken at its own cost.
+-- (activated, deactivated, deleted), the issues of those goods and stocks dated from its date on are
+-- costed again after it, oldest first, in the same transaction. Only goods cells without a batch are
+-- costed by order; a batch is taken at its own cost.
 
 -- The stocks and goods a document's rows and postings name (a superset of the goods cells it moves).
 create function dbo.doc_goods_keys(p_id uuid) returns table (stock uuid, goods uuid)
@@ -25,9 +25,32 @@ language sql stable as $$
      where k.stock is not null and k.goods is not null
 $$;
 
--- Takes the postings off every active goods document that issues the document's goods from its stocks
--- on or after its date (and, through transfers, from the stocks those reach); returns them in document
--- order for dbo.doc_recost_end. The caller holds the ledger lock.
+-- Locks a set of stocks and goods until the transaction ends, in one order whoever asks: a retail stock as a
+-- whole (its markup share reads the stock's balances), any other per goods.
+create function dbo.goods_lock(p_stock uuid[], p_goods uuid[]) returns void
+language sql as $$
+    select count(pg_advisory_xact_lock(7302, k.h))
+      from (select distinct hashtext(x.stock::text || coalesce('/' || x.goods::text, '')) as h
+              from (select k.stock, case when r.MasterID is null then k.goods end as goods
+                      from unnest(p_stock, p_goods) k(stock, goods)
+                      left join dbo.VarIvl r on r.MasterID = k.stock and r.FieldName = 'TYPESTOCK' and r.IVL = 3) x
+             order by 1) k
+$$;
+
+-- What an activation, deactivation or deletion takes before it reads anything, held to its end: the ledger
+-- lock shared (maintenance routines take it alone) and the stocks and goods the document names, so that
+-- documents of the same goods and stock are costed one after the other while others run side by side.
+create function dbo.doc_lock(p_id uuid) returns void
+language plpgsql as $$
+begin
+    perform pg_advisory_xact_lock_shared(7301001);
+    perform dbo.goods_lock(array_agg(k.stock), array_agg(k.goods)) from dbo.doc_goods_keys(p_id) k;
+end
+$$;
+
+-- Every active goods document that issues the document's goods from its stocks on or after its date (and,
+-- through transfers, from the stocks those reach, which are locked as they are found), in document order,
+-- for dbo.doc_recost_end. The caller holds dbo.doc_lock.
 create function dbo.doc_recost_begin(p_id uuid, p_date timestamp default null) returns uuid[]
 language plpgsql
 set jit = off as $$
@@ -45,6 +68,7 @@ begin
     end if;
     select array_agg(k.stock), array_agg(k.goods) into ks, kg from dbo.doc_goods_keys(p_id) k;
     while ks is not null loop
+        perform dbo.goods_lock(ks, kg);
         select array_agg(distinct u.SourceID) into fresh
           from unnest(ks, kg) k(stock, goods)
          cross join dbo.acc_keyed_ids() a(id)
@@ -68,13 +92,13 @@ begin
     end if;
     select array_agg(h.Rowguid order by h.DocDate, h.DocNum, h.Rowguid) into ordered
       from dbo.DocHeader h where h.Rowguid = any (seen);
-    delete from dbo.UnAct where SourceID = any (ordered) and Origin = 1;
     return ordered;
 end
 $$;
 
--- Posts again, oldest first, the documents dbo.doc_recost_begin took the postings off. A refusal names
--- the document that could not be costed, after the caller's own first line when it gives one.
+-- Costs again, oldest first, the documents dbo.doc_recost_begin found: each takes its cells from what the
+-- ones before it left, and is written anew only where that changed its postings. A refusal names the
+-- document that could not be costed, after the caller's own first line when it gives one.
 create function dbo.doc_recost_end(p_docs uuid[], p_refusal text default null, p_state text default 'ZL001')
 returns void
 language plpgsql
@@ -85,9 +109,12 @@ declare
 begin
     foreach d in array coalesce(p_docs, '{}') loop
         begin
-            perform dbo.doc_post('docheader', d);
+            perform dbo.doc_post('docheader', d, true);
         exception when others then
             get stacked diagnostics msg = message_text;
+            if sqlstate in ('40P01', '40001', '55P03', '57014') then
+                raise;
+            end if;
             raise exception using errcode = p_state,
                 message = concat(p_refusal || E'\n',
                                  format('себестоимость документа «%s» не пересчитана: %s',
@@ -96,4 +123,26 @@ begin
         end;
     end loop;
 end
+$$;
+
+-- A set of entries and a document's stored activation postings, each as one comparable text: the same
+-- text means the same postings (cells, amounts, quantities, prices), in whatever order they were written.
+create function dbo.doc_entries_text(p_entries dbo.post_entry[]) returns text
+language sql immutable as $$
+    select coalesce(string_agg(t, E'\n' order by t), '')
+      from (select format('%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s', e.RowID, e.DrUnit, e.DrAn1, e.DrAn2,
+                           e.DrAn3, e.CrUnit, e.CrAn1, e.CrAn2, e.CrAn3, e.Pul::numeric(19, 4),
+                           e.San::numeric(19, 7), e.Price::numeric(19, 4), e.QivID) as t
+              from unnest(p_entries) e) x
+$$;
+
+create function dbo.doc_postings_text(p_id uuid) returns text
+language sql stable as $$
+    select coalesce(string_agg(t, E'\n' order by t), '')
+      from (select format('%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s', d.RowID, d.UnitID, d.Un_1_ID, d.Un_2_ID,
+                           d.Un_3_ID, d.CorID, d.Cor_1_ID, d.Cor_2_ID, d.Cor_3_ID, d.Pul_D_A,
+                           case when d.San_D_A <> 0 then d.San_D_A else c.San_C_A end, d.Price, d.QivID) as t
+              from dbo.UnAct d
+              join dbo.UnAct c on c.EntryID = d.EntryID and c.Side = 2
+             where d.SourceID = p_id and d.Origin = 1 and d.Side = 1) x
 $$;

@@ -44,7 +44,7 @@ language plpgsql as $$
 declare
     refs text[];
 begin
-    perform dbo.ledger_lock();
+    perform dbo.doc_lock(old.RowGuid);
     if tg_table_name <> 'doc350' then
         refs := dbo.doc_referrers(old.RowGuid);
         if cardinality(refs) > 0 then

@@ -203,5 +203,63 @@ TEST(CostingConcurrency, SalesActivatedAtOnceAreCostedInDateOrder) {
     EXPECT_EQ(exec(setup.get(), "select count(*) from dbo.Ledger_Check()"), "0");
 }
 
+// While one session's activation is open, another's of other goods, stocks and counterparties goes
+// through; one of the same goods in the same stock waits for it. A rebuild of the balances holds no one.
+TEST(CostingConcurrency, OnlyDocumentsOfTheSameGoodsWaitForEachOther) {
+    Conn setup = connect();
+    const auto obj = [&](const char* cls, const std::string& code) {
+        return exec(setup.get(), "insert into dbo.Object (ClassID, Code) values ($1, $2) returning RowGuid",
+                    {cls, code});
+    };
+    const std::string kind = obj("VDC", "CW-310");
+    const std::string activate = "update dbo.DocHeader set Closed = true where Rowguid = $1";
+    const auto receipt = [&](const std::string& n) {
+        const std::string d = exec(setup.get(),
+                                   "insert into dbo.DocHeader (VDCID, TypeDoc, DocDate, Date_Up, AgentID, "
+                                   "ContragentID) values ($1, 310, '2024-05-06', '2024-05-01', $2, $3) "
+                                   "returning Rowguid",
+                                   {kind, obj("CONTRAGENT", "CW-S" + n), obj("STOCK", "CW-W" + n)});
+        exec(setup.get(),
+             "insert into dbo.DocAction (MasterID, Ord, Cor_2_ID, CountAction, SumAction, Price) "
+             "values ($1, 1, $2, 2, 20, 10)",
+             {d, obj("GOODS", "CW-G" + n)});
+        return d;
+    };
+    // The months are there already: moving the horizon on would hold every writer.
+    exec(setup.get(), activate, {receipt("0")});
+    const std::string a = receipt("1"), b = receipt("2");
+    // A second receipt of a's goods into a's stock.
+    const std::string same = exec(setup.get(),
+                                  "insert into dbo.DocHeader (VDCID, TypeDoc, DocDate, Date_Up, AgentID, "
+                                  "ContragentID) select VDCID, 310, DocDate, Date_Up, AgentID, ContragentID "
+                                  "from dbo.DocHeader where Rowguid = $1 returning Rowguid",
+                                  {a});
+    exec(setup.get(),
+         "insert into dbo.DocAction (MasterID, Ord, Cor_2_ID, CountAction, SumAction, Price) "
+         "select $2, 1, Cor_2_ID, 1, 10, 10 from dbo.DocAction where MasterID = $1",
+         {a, same});
+
+    Conn first = connect();
+    exec(first.get(), "begin");
+    exec(first.get(), activate, {a});
+    Conn second = connect();
+    exec(second.get(), "set lock_timeout = '3s'");
+    exec(second.get(), activate, {b});
+    const std::vector<const char*> param{same.c_str()};
+    PGresult* r = PQexecParams(second.get(), activate.c_str(), 1, nullptr, param.data(), nullptr, nullptr, 0);
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    EXPECT_STREQ(state ? state : "", "55P03") << PQresultErrorMessage(r);
+    PQclear(r);
+    exec(first.get(), "commit");
+    exec(second.get(), activate, {same});
+    // Nor does an activation wait for a rebuild of the balances that is under way.
+    const std::string c = receipt("3");
+    exec(first.get(), "begin");
+    exec(first.get(), "select dbo.Saldo_Rebuild('2024-01-01')");
+    exec(second.get(), activate, {c});
+    exec(first.get(), "commit");
+    EXPECT_EQ(exec(setup.get(), "select count(*) from dbo.Ledger_Check()"), "0");
+}
+
 } // namespace
 } // namespace zelm::dbtest
