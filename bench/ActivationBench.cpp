@@ -244,7 +244,8 @@ void BM_Throughput(benchmark::State& state) {
 void registerBenchmarks() {
     for (const Company* company : {&small, &large})
         for (const auto& [name, function] :
-             {std::pair{"BM_Activate", BM_Activate}, std::pair{"BM_PhysicalLimit", BM_PhysicalLimit}})
+             std::vector<std::pair<const char*, void (*)(benchmark::State&, const Company*)>>{
+                 {"BM_Activate", BM_Activate}, {"BM_PhysicalLimit", BM_PhysicalLimit}})
             benchmark::RegisterBenchmark((name + std::string(company == &small ? "200k" : "2m")).c_str(),
                                          function, company)
                 ->Arg(10)
