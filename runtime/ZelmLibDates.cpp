@@ -425,23 +425,27 @@ QString FormatDateLang(const QDateTime& date, const QString& format) {
     if (!date.isValid())
         return {};
     const QDate d = date.date();
-    auto dayAndYear = [&](QString text) {
-        text.replace(QStringLiteral("DD"), QString::number(d.day()), Qt::CaseInsensitive);
+    // A month inside a date is written in lower case, as both languages write it in a sentence; a
+    // Turkmen day takes its ordinal ending ("5-nji ýanwar 2021").
+    const bool phrase = format.contains(QStringLiteral("DD"), Qt::CaseInsensitive) ||
+                        format.contains(QStringLiteral("YYYY"), Qt::CaseInsensitive);
+    auto dayAndYear = [&](QString text, const QString& day) {
+        text.replace(QStringLiteral("DD"), day, Qt::CaseInsensitive);
         text.replace(QStringLiteral("YYYY"), QString::number(d.year()), Qt::CaseInsensitive);
         return text;
     };
     if (format.contains(QStringLiteral("TM"))) {
+        const QString month = GetMonthTitle(1, d.month(), QString());
         QString text = format;
-        text.replace(QStringLiteral("TM"), GetMonthTitle(1, d.month(), QString()), Qt::CaseInsensitive);
-        return dayAndYear(text);
+        text.replace(QStringLiteral("TM"), phrase ? month.toLower() : month, Qt::CaseInsensitive);
+        return dayAndYear(text, QString::number(d.day()) + u'-' + OrdinalSuffixTm(d.day()));
     }
     if (format.contains(QStringLiteral("RU"))) {
         const bool genitive = format.contains(QStringLiteral("DD"), Qt::CaseInsensitive);
+        const QString month = GetMonthTitle(2, d.month(), genitive ? QStringLiteral("md") : QString());
         QString text = format;
-        text.replace(QStringLiteral("RU"),
-                     GetMonthTitle(2, d.month(), genitive ? QStringLiteral("md") : QString()),
-                     Qt::CaseInsensitive);
-        return dayAndYear(text);
+        text.replace(QStringLiteral("RU"), phrase ? month.toLower() : month, Qt::CaseInsensitive);
+        return dayAndYear(text, QString::number(d.day()));
     }
     return formatWithPattern(date, format);
 }

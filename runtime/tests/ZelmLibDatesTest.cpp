@@ -271,12 +271,14 @@ TEST(ZelmLibDates, DateTextsByFormat) {
         const char* text;
     };
     const Case cases[] = {
-        {"DD RU YYYY", "5 Января 2021"},
-        {"RU YYYY", "Январь 2021"},
+        // A month inside a date in lower case, as a native writes it; a Turkmen day with its ending.
+        {"DD RU YYYY", "5 января 2021"},
+        {"RU YYYY", "январь 2021"},
+        {"RU", "Январь"},
         {"dd ru yyyy", "05 ru 2021"}, // the marks are capitals; otherwise the platform's letters
         {"TM", "Ýanwar"},
-        {"DD TM YYYY", "5 Ýanwar 2021"},
-        {"yyyy tm dd TM", "2021 Ýanwar 5 Ýanwar"},
+        {"DD TM YYYY", "5-nji ýanwar 2021"},
+        {"yyyy tm dd TM", "2021 ýanwar 5-nji ýanwar"},
         {"DD.MM.YYYY", "05.01.2021"},
         {"DD-MM-YYYY", "05-01-2021"},
         {"YYYYMMDD", "20210105"},
@@ -288,5 +290,8 @@ TEST(ZelmLibDates, DateTextsByFormat) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatDateLang(jan5, c.format), QString::fromUtf8(c.text)) << c.format;
+    EXPECT_EQ(FormatDateLang(at(2026, 6, 9), "DD TM YYYY"), QStringLiteral("9-njy iýun 2026"));
+    EXPECT_EQ(FormatDateCode(442, Variant::fromDateTime(at(2026, 6, 9)), "ym"),
+              Variant(QStringLiteral("2026-njy ýylyň iýun aýy")));
     EXPECT_EQ(FormatDateLang(QDateTime(), "DD.MM.YYYY"), QString());
 }
