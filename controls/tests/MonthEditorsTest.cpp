@@ -2,6 +2,7 @@
 #include "controls/mMonth.h"
 #include "controls/mPeriod.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Query.h"
 #include "platform/tests/db/DbTest.h"
 #include "runtime/ZelmLibDates.h"
 
@@ -186,6 +187,28 @@ TEST_F(MonthEditor, BoundToAFieldItFollowsTheRowAndNeverWritesIt) {
     EXPECT_EQ(month.text(), QStringLiteral("Июль 2023"));
     ds.close();
     EXPECT_EQ(month.text(), QString());
+}
+
+struct TranslatedMonth : db::test::DbTest {};
+
+TEST_F(TranslatedMonth, NamesAndMenuComeFromTheLanguageTableOfItsSection) {
+    exec("delete from dbo.Lang where ClassID = 'Месяцы'");
+    exec("insert into dbo.Lang (LangID, ClassID, Code, Txt) values (442, 'Месяцы', 'Март', 'Mart'), "
+         "(442, 'Месяцы', 'Прошлый год', 'Geçen ýyl')");
+    db::Query q(conn);
+    TmMonth month;
+    month.DataSet = &q;
+    month.mLang = QStringLiteral("442");
+    month.mSection = QStringLiteral("Месяцы");
+    month.SetDate(QDate(2024, 3, 15));
+    EXPECT_EQ(month.text(), QStringLiteral("Mart 2024"));
+    month.FillPopMonth();
+    EXPECT_EQ(month.PopMonth()->actions().at(0)->text(), QStringLiteral("Geçen ýyl"));
+    // A caption the section lacks is added to it, as the translator does.
+    EXPECT_EQ(scalar("select count(*) from dbo.Lang where LangID = 442 and ClassID = 'Месяцы' and "
+                     "Code = 'Следуюший год'")
+                  .toInt(),
+              1);
 }
 
 struct SpinMonth : db::test::DbTest {
