@@ -9,9 +9,10 @@
 
 #include <QDialog>
 
-class QFrame;
-
 namespace zelm {
+
+// The frames' look: the client size given, the window colour, "Tahoma" of 12 pixels.
+void FrameLook(QDialog* form, int width, int height);
 
 class TFrm : public QDialog {
     Q_OBJECT
@@ -30,17 +31,6 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-};
-
-class TBox : public TFrm {
-    Q_OBJECT
-public:
-    explicit TBox(QWidget* owner = nullptr);
-
-    Variant Rowguid = Variant::null();
-    QFrame* Panel_Border;
-
-    void FormDeactivate() override;
 };
 
 } // namespace zelm

@@ -70,17 +70,21 @@ void GridModel::setSource(db::DatasetModel* source) {
                 [this, begin](const QModelIndex& parent, int first, int last) {
                     if (readingAll_)
                         return;
-                    if (isOrdered())
+                    if (isOrdered()) {
+                        // One row added here (not read from the server) is the one being typed in.
+                        insertingRow_ = first == last ? first : -1;
                         begin();
-                    else
+                    } else {
                         beginInsertRows(mapFromSource(parent), first, last);
+                    }
                 });
         connect(source, &QAbstractItemModel::rowsInserted, this, [this, end] {
             if (readingAll_)
                 return;
-            if (isOrdered())
+            if (isOrdered()) {
                 end();
-            else
+                insertingRow_ = -1;
+            } else
                 endInsertRows();
         });
         connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,

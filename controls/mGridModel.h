@@ -100,6 +100,7 @@ private:
     bool ordered_ = false;
     std::vector<int> flat_;                // shown rows when ordered and not grouped
     mutable std::vector<int> columnFlags_; // per grid column, -1 not yet asked
+    int insertingRow_ = -1;                // the row being added while the rows are ordered again
 };
 
 } // namespace zelm

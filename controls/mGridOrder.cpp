@@ -197,9 +197,15 @@ std::vector<int> GridModel::orderedRows() {
     for (ColumnFilter& f : filters)
         f.plainText = ds->field(f.source).type() == FieldType::Text && f.column->displayFormat().isEmpty() &&
                       FieldDisplayFormat(*ds, f.column->fieldName()).isEmpty();
+    // A row being added stays in sight, whatever the filters say, until it is posted.
+    const int adding = insertingRow_ >= 0                        ? insertingRow_
+                       : ds->state() == db::DatasetState::Insert ? ds->currentRow()
+                                                                 : -1;
     for (int r = 0; r < n; ++r) {
         bool pass = true;
         for (const ColumnFilter& f : filters) {
+            if (r == adding)
+                break;
             // The value list and the text condition are on the text the cell shows.
             const QString shown =
                 f.plainText ? ds->fieldAt(r, f.source).asString() : grid_->displayText(r, f.column);

@@ -150,8 +150,19 @@ TEST_F(GridFeatures, TheTitlesFilterButtonOffersTheColumnsValuesAndACondition) {
     clickTitle(pul);
     clickTitle(pul);
     EXPECT_EQ(shownCodes(), QStringList({"B2", "A1"}));
+    // A row being added is shown though it fails the filters; posted, the next filtering treats it as any.
     grid.clearFilters();
-    EXPECT_EQ(shownCodes().size(), 5);
+    grp->setFilter({QStringLiteral("Химия")});
+    ASSERT_TRUE(ds.append());
+    EXPECT_EQ(shownCodes().size(), 3);
+    ds.field("id").setValue(Variant(6));
+    ds.field("code").setValue(Variant(QStringLiteral("F6")));
+    ASSERT_TRUE(ds.post());
+    grid.clearFilters();
+    grp->setFilter({QStringLiteral("Химия")});
+    EXPECT_EQ(shownCodes(), QStringList({"D4", "C3"})); // still by the sum, descending
+    grid.clearFilters();
+    EXPECT_EQ(shownCodes().size(), 6);
 }
 
 TEST_F(GridFeatures, CtrlFFindsTheNextRowWithoutResettingTheModel) {

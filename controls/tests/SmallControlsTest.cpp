@@ -1,6 +1,6 @@
 #include "controls/RyMenus.h"
 #include "controls/TImageList.h"
-#include "controls/U_Frm.h"
+#include "controls/U_Box.h"
 #include "controls/mCheck.h"
 #include "controls/mEdit.h"
 
