@@ -1,5 +1,6 @@
 // The filter pop-up of a column title: a condition on the shown text and the list of the column's values.
 
+#include "ControlTexts.h"
 #include "mGrid.h"
 #include "mGridHeader.h"
 #include "mGridModel.h"
@@ -87,7 +88,7 @@ void TmGrid::showFilter(TmGridColumn* column) {
     popup->setAttribute(Qt::WA_DeleteOnClose);
     popup->setFrameShape(QFrame::StyledPanel);
     auto* box = new QVBoxLayout(popup);
-    box->addWidget(new QLabel(QStringLiteral("Условие (часть текста, =, <>, >, <, >=, <=):"), popup));
+    box->addWidget(new QLabel(ControlText("Условие (часть текста, =, <>, >, <, >=, <=):"), popup));
     auto* condition = new QLineEdit(column->filterText(), popup);
     condition->setObjectName(QStringLiteral("FilterText"));
     box->addWidget(condition);
@@ -95,17 +96,17 @@ void TmGrid::showFilter(TmGridColumn* column) {
     list->setObjectName(QStringLiteral("FilterValues"));
     const QStringList chosen = column->filterValues();
     for (const QString& t : filterList(column)) {
-        auto* item = new QListWidgetItem(t.isEmpty() ? QString::fromUtf8(emptyCaption) : t, list);
+        auto* item = new QListWidgetItem(t.isEmpty() ? ControlText(emptyCaption) : t, list);
         item->setData(Qt::UserRole, t);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(chosen.contains(t) ? Qt::Checked : Qt::Unchecked);
     }
     box->addWidget(list);
     auto* buttons = new QHBoxLayout;
-    auto* apply = new QPushButton(QStringLiteral("Применить"), popup);
+    auto* apply = new QPushButton(ControlText("Применить"), popup);
     apply->setObjectName(QStringLiteral("FilterApply"));
     apply->setDefault(true);
-    auto* clear = new QPushButton(QStringLiteral("Очистить"), popup);
+    auto* clear = new QPushButton(ControlText("Очистить"), popup);
     clear->setObjectName(QStringLiteral("FilterClear"));
     buttons->addWidget(apply);
     buttons->addWidget(clear);

@@ -1,5 +1,6 @@
 #include "mGridFind.h"
 
+#include "ControlTexts.h"
 #include "mGrid.h"
 
 #include <QHBoxLayout>
@@ -15,14 +16,14 @@ GridFindBox::GridFindBox(TmGrid* grid) : QWidget(grid), grid_(grid) {
     setObjectName(QStringLiteral("FindBox"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);
-    row->addWidget(new QLabel(QStringLiteral("Найти:"), this));
+    row->addWidget(new QLabel(ControlText("Найти:"), this));
     edit_ = new QLineEdit(this);
     edit_->setObjectName(QStringLiteral("FindText"));
     edit_->installEventFilter(this);
     row->addWidget(edit_, 1);
     auto* next = new QToolButton(this);
     next->setObjectName(QStringLiteral("FindNext"));
-    next->setText(QStringLiteral("Далее"));
+    next->setText(ControlText("Далее"));
     row->addWidget(next);
     auto* close = new QToolButton(this);
     close->setObjectName(QStringLiteral("FindClose"));

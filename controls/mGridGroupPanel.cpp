@@ -1,5 +1,6 @@
 #include "mGridGroupPanel.h"
 
+#include "ControlTexts.h"
 #include "mGrid.h"
 
 #include <QMouseEvent>
@@ -49,7 +50,7 @@ void GridGroupPanel::paintEvent(QPaintEvent*) {
     const auto all = boxes();
     if (all.isEmpty()) {
         p.setPen(palette().color(QPalette::Dark));
-        p.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(hint));
+        p.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, ControlText(hint));
         return;
     }
     QPoint last;

@@ -1,5 +1,6 @@
 #include "mMonth.h"
 
+#include "ControlTexts.h"
 #include "platform/db/Dataset.h"
 #include "runtime/ZelmLibDates.h"
 #include "runtime/mLang.h"
@@ -53,7 +54,7 @@ TmMonth::TmMonth(QWidget* parent) : QWidget(parent) {
 
 QString TmMonth::caption(const QString& russian) const {
     if (!DataSet || mLang.trimmed().isEmpty() || mSection.trimmed().isEmpty())
-        return russian;
+        return ControlText(russian.toUtf8().constData());
     return Translate(*DataSet, mLang, mSection, russian);
 }
 
