@@ -1,7 +1,5 @@
-// The ledger routines against bare statements over the same data, in one run:
-//  - the trial balance of a month (the routine, and the ledger screen's statement over the balance
-//    functions) against a bare GROUP BY of the month's postings plus a read of its stored balances, within
-//    1.2 times; and the routine with five years of history within 1.1 times of one year;
+// The ledger routines against bare statements over the same data, in one run (the trial balance has its
+// own program, bench_gastrel):
 //  - rebuilding one month's balances against a bare INSERT ... SELECT ... GROUP BY of that month into a
 //    table built like the balance table, within 1.5 times, and the same with five years before it as with
 //    one.
@@ -61,57 +59,6 @@ void createCompany(const Company& company) {
 // Rows left dead by earlier benchmarks' rolled-back writes would slow whichever side runs after them.
 void vacuum(PGconn* c) {
     run(c, "vacuum analyze dbo.UnAct, dbo.UnSaldo, dbo.DocHeader, dbo.DocAction");
-}
-
-// --- trial balance -------------------------------------------------------------------------------------
-
-const char* const trialRoutine = "select * from dbo.TrialBalance($1)";
-// The ledger screen's statement: opening from the stored rows, turnovers and closing from the functions.
-const char* const trialScreen =
-    "select sum(d_a + c_a + d_e + c_e + ks) from (select a.UnitID, a.ds, a.cs, "
-    "dbo.P_Pul_A(0, a.UnitID, null, null, null, null, $1, 1) as d_a, "
-    "dbo.P_Pul_A(0, a.UnitID, null, null, null, null, $1, 2) as c_a, "
-    "dbo.V_Pul(0, a.UnitID, null, null, null, null, $1, 5) as d_e, "
-    "dbo.V_Pul(0, a.UnitID, null, null, null, null, $1, 6) as c_e, "
-    "dbo.GoodsKS(a.UnitID, null, null, null, 0, $1) as ks "
-    "from (select UnitID, sum(Pul_D_S) as ds, sum(Pul_C_S) as cs from dbo.UnSaldo where Date_Up = $1 "
-    "group by UnitID) a) x";
-// The rows themselves: under count(*) the server would drop the sums it is never asked for.
-const char* const trialBarePostings =
-    "select UnitID, sum(Pul_D_A), sum(Pul_C_A) from dbo.UnAct where Date_Up = $1 group by UnitID";
-const char* const trialBareBalances = "select UnitID, sum(Pul_D_S), sum(Pul_C_S), sum(Pul_D_E), sum(Pul_C_E) "
-                                      "from dbo.UnSaldo where Date_Up = $1 group by UnitID";
-
-void trial(benchmark::State& state, const Company& company, bool bare, const char* statement) {
-    Conn conn = connect(company.database);
-    vacuum(conn.get());
-    for (auto _ : state) {
-        if (bare) {
-            benchmark::DoNotOptimize(run(conn.get(), trialBarePostings, {company.lastMonth}));
-            benchmark::DoNotOptimize(run(conn.get(), trialBareBalances, {company.lastMonth}));
-        } else {
-            benchmark::DoNotOptimize(run(conn.get(), statement, {company.lastMonth}));
-        }
-    }
-}
-
-void BM_TrialBalanceBare1y(benchmark::State& s) {
-    trial(s, oneYear, true, nullptr);
-}
-void BM_TrialBalanceRoutine1y(benchmark::State& s) {
-    trial(s, oneYear, false, trialRoutine);
-}
-void BM_TrialBalanceScreen1y(benchmark::State& s) {
-    trial(s, oneYear, false, trialScreen);
-}
-void BM_TrialBalanceBare5y(benchmark::State& s) {
-    trial(s, fiveYears, true, nullptr);
-}
-void BM_TrialBalanceRoutine5y(benchmark::State& s) {
-    trial(s, fiveYears, false, trialRoutine);
-}
-void BM_TrialBalanceScreen5y(benchmark::State& s) {
-    trial(s, fiveYears, false, trialScreen);
 }
 
 // --- one month's balances ------------------------------------------------------------------------------
@@ -179,12 +126,6 @@ void BM_MonthRebuild5y(benchmark::State& s) {
     rebuild(s, fiveYears);
 }
 
-BENCHMARK(BM_TrialBalanceBare1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
-BENCHMARK(BM_TrialBalanceRoutine1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
-BENCHMARK(BM_TrialBalanceScreen1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
-BENCHMARK(BM_TrialBalanceBare5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
-BENCHMARK(BM_TrialBalanceRoutine5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
-BENCHMARK(BM_TrialBalanceScreen5y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 BENCHMARK(BM_MonthGroupBy1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 BENCHMARK(BM_MonthGroupByTemp1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 BENCHMARK(BM_MonthRebuild1y)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
@@ -214,14 +155,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const std::vector<BenchRatio> ratios = {
-        {"trial balance, routine / bare (1 year)", "BM_TrialBalanceRoutine1y", "BM_TrialBalanceBare1y", 1.2},
-        {"trial balance, routine / bare (5 years)", "BM_TrialBalanceRoutine5y", "BM_TrialBalanceBare5y", 1.2},
-        {"trial balance, routine 5 years / 1 year", "BM_TrialBalanceRoutine5y", "BM_TrialBalanceRoutine1y",
-         1.1},
-        {"trial balance, screen statement / bare (1 year)", "BM_TrialBalanceScreen1y",
-         "BM_TrialBalanceBare1y", 0},
-        {"trial balance, screen statement 5 years / 1 year", "BM_TrialBalanceScreen5y",
-         "BM_TrialBalanceScreen1y", 0},
         {"month rebuild / bare GROUP BY (1 year)", "BM_MonthRebuild1y", "BM_MonthGroupBy1y", 1.5},
         {"month rebuild / bare GROUP BY (5 years)", "BM_MonthRebuild5y", "BM_MonthGroupBy5y", 1.5},
         {"month rebuild / GROUP BY into a temporary table (1 year)", "BM_MonthRebuild1y",

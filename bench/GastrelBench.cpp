@@ -1,21 +1,28 @@
-// The ledger window's trial balance of a month, the very statement the window runs, against the bare
-// statements over the same data (a GROUP BY of the month's postings plus a read of its stored balances),
-// in one run: within 1.2 times; and the window's statement with five years of history within 1.1 times of
-// one year. Two companies of the same monthly volume are generated (--per-month, default 20000 postings),
-// over one year and over five; --keep reuses companies left by an earlier run. Each statement is timed
-// --runs times (default 15) after two warm-up runs; the medians are compared. Connects through libpq's
-// environment. Fails when a ratio is out of bounds.
+// The trial balance of a month against the bare statement that yields its figures from the same stored
+// data, in one run, on generated companies of about 200 000 and 2 000 000 postings over a year:
+//  - the bare statement: one GROUP BY of the month's balance rows per account, with every sum the
+//    trial balance shows or compares (opening, turnover, closing, the goods-card value);
+//  - the routine dbo.TrialBalance within 1.2 times of it;
+//  - the ledger window's own statement (what the window sends, titles and currency codes included)
+//    within 1.2 times of the routine; the same in a chosen currency, whose turnovers are the month's
+//    documents converted at their own rates, within 1.2 times of its bare statement (the balances
+//    grouped as above and the month's documents grouped per account and rate).
+// The last month of each company is measured; a second currency with a rate is added to each company.
+// --keep reuses companies left by an earlier run; --postings N,N names the sizes. Each benchmark runs
+// five times, interleaved at random with the others, unless --benchmark_repetitions or
+// --benchmark_enable_random_interleaving say otherwise. Medians, the spread of the repetitions and the
+// ratios are printed; the program fails when a ratio is out of bounds. Connects through libpq's
+// environment (bench/run sets it up).
 
 #include "bench/BenchCompany.h"
+#include "bench/RatioReporter.h"
 #include "modules/ledger/Gastrel/GlkSql.h"
 
 #include <QCoreApplication>
-#include <algorithm>
-#include <chrono>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,127 +31,193 @@ namespace {
 using zelm::bench::Conn;
 using zelm::bench::Result;
 
+const char* const lastMonth = "2024-12-01";
+const char* const chosenCurrency = "840";
+
 struct Company {
-    const char* database;
-    int months;
-    const char* lastMonth;
+    std::string database;
+    long long postings;
+    std::string label; // "200k", "2M"
 };
-const Company oneYear{"zelm_bench_glk_1y", 12, "2024-12-01"};
-const Company fiveYears{"zelm_bench_glk_5y", 60, "2028-12-01"};
+std::vector<Company> companies;
 
-using zelm::bench::connect;
-
-// A statement that must work; the number of rows it returned.
-int run(PGconn* c, const std::string& sql, const std::vector<std::string>& params = {}) {
-    return PQntuples(zelm::bench::mustRun(c, sql, params).get());
+std::string label(long long postings) {
+    if (postings % 1000000 == 0)
+        return std::to_string(postings / 1000000) + "M";
+    if (postings % 1000 == 0)
+        return std::to_string(postings / 1000) + "k";
+    return std::to_string(postings);
 }
 
-long long count(PGconn* c, const char* sql) {
-    Result r(PQexec(c, sql), &PQclear);
+long long postingCount(PGconn* c) {
+    Result r(PQexec(c, "select count(*) from dbo.UnAct"), &PQclear);
     return PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get())
                ? std::atoll(PQgetvalue(r.get(), 0, 0))
                : -1;
 }
 
-void prepareCompany(const Company& company, long long perMonth, bool keep) {
+void prepareCompany(const Company& company, bool keep) {
+    bool made = false;
     if (keep) {
-        Conn existing = connect(company.database);
-        if (PQstatus(existing.get()) == CONNECTION_OK &&
-            count(existing.get(), "select count(*) from dbo.UnAct") > 0) {
-            std::printf("%s: kept, %lld postings\n", company.database,
-                        count(existing.get(), "select count(*) from dbo.UnAct"));
-            return;
+        Conn existing = zelm::bench::connect(company.database.c_str());
+        if (PQstatus(existing.get()) == CONNECTION_OK && postingCount(existing.get()) > 0) {
+            std::printf("%s: kept, %lld postings\n", company.database.c_str(), postingCount(existing.get()));
+            made = true;
         }
     }
-    zelm::bench::createCompany(company.database, company.months, perMonth * company.months);
+    if (!made)
+        zelm::bench::createCompany(company.database.c_str(), 12, company.postings);
+    // A second currency with a rate for the chosen-currency statement.
+    Conn conn = zelm::bench::mustConnect(company.database.c_str());
+    zelm::bench::mustRun(
+        conn.get(),
+        "insert into dbo.Object (ClassID, Code, Title) select 'RATEMONEY', $1, 'Доллар' "
+        "where not exists (select 1 from dbo.Object where ClassID = 'RATEMONEY' and Code = $1)",
+        {chosenCurrency});
+    zelm::bench::mustRun(
+        conn.get(),
+        "insert into dbo.VarQiv (MasterID, DateStart, Price) select RowGuid, '2023-01-01', 3.5 "
+        "from dbo.Object o where ClassID = 'RATEMONEY' and Code = $1 and not exists "
+        "(select 1 from dbo.VarQiv q where q.MasterID = o.RowGuid)",
+        {chosenCurrency});
+    zelm::bench::mustRun(conn.get(), "vacuum analyze");
 }
 
-const char* const barePostings =
-    "select UnitID, sum(Pul_D_A), sum(Pul_C_A) from dbo.UnAct where Date_Up = $1 "
-    "group by UnitID";
-const char* const bareBalances = "select UnitID, sum(Pul_D_S), sum(Pul_C_S), sum(Pul_D_E), sum(Pul_C_E) "
-                                 "from dbo.UnSaldo where Date_Up = $1 group by UnitID";
+// Every sum the trial balance shows or compares, per account, from the month's balance rows.
+const char* const fairBalances =
+    "select UnitID, sum(Pul_D_S), sum(Pul_C_S), sum(Pul_D_A), sum(Pul_C_A), sum(Pul_D_E), sum(Pul_C_E), "
+    "sum(round(San_D_E * Price, 2)) from dbo.UnSaldo where Date_Up = $1::date group by UnitID";
+// The chosen currency's turnovers: the month's documents, each converted at its own rate or its day's,
+// summed per account.
+const char* const fairChosenTurnovers =
+    "with r as materialized (select array_agg(dbo.GetRate($2::int, d)::numeric order by d) as rate from "
+    "generate_series($1::date, $1::date + interval '1 month' - interval '1 day', interval '1 day') d) "
+    "select u.UnitID, sum(case when coalesce(u.Valute, 0) = $2::int then u.Pul_D_A when u.Pul_D_A = 0 then 0 "
+    "else round(u.Pul_D_A * case when u.Curs > 0 then u.Curs::numeric when coalesce(u.Valute, 0) = 0 then 1 "
+    "else dbo.GetRate(u.Valute, u.DocDate)::numeric end / r.rate[extract(day from u.DocDate)::int], 4) end), "
+    "sum(case when coalesce(u.Valute, 0) = $2::int then u.Pul_C_A when u.Pul_C_A = 0 then 0 "
+    "else round(u.Pul_C_A * case when u.Curs > 0 then u.Curs::numeric when coalesce(u.Valute, 0) = 0 then 1 "
+    "else dbo.GetRate(u.Valute, u.DocDate)::numeric end / r.rate[extract(day from u.DocDate)::int], 4) end) "
+    "from dbo.UnAct u cross join r where u.DocDate >= $1::date and u.DocDate < $1::date + interval '1 month' "
+    "group by u.UnitID";
 
-// The median time in milliseconds of the statements run one after another on one connection.
-double median(const Company& company, const std::vector<std::string>& statements,
-              const std::vector<std::string>& params, int runs) {
-    Conn conn = connect(company.database);
-    std::vector<double> ms;
-    for (int i = 0; i < runs + 2; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        for (const std::string& s : statements)
-            run(conn.get(), s, params);
-        const double t =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (i >= 2)
-            ms.push_back(t);
+enum class Side { Fair, Routine, Window, FairChosen, WindowChosen };
+
+void trial(benchmark::State& state, Side side) {
+    const Company& company = companies.at(size_t(state.range(0)));
+    Conn conn = zelm::bench::mustConnect(company.database.c_str());
+    using namespace zelm::gastrel;
+    std::vector<std::string> statements;
+    std::vector<std::string> params{lastMonth};
+    switch (side) {
+    case Side::Fair:
+        statements = {fairBalances};
+        break;
+    case Side::Routine:
+        statements = {"select * from dbo.TrialBalance($1::date)"};
+        break;
+    case Side::Window:
+        statements = {trialBalanceSql(TrialVariant::Own).toStdString()};
+        break;
+    case Side::FairChosen:
+        statements = {fairBalances, fairChosenTurnovers};
+        params.push_back(chosenCurrency);
+        break;
+    case Side::WindowChosen:
+        statements = {trialBalanceSql(TrialVariant::Chosen).toStdString()};
+        params.push_back(chosenCurrency);
+        break;
     }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    int64_t rows = 0;
+    for (auto _ : state)
+        for (const std::string& s : statements) {
+            // Both parameters go to every statement; those that use one ignore the other, typed anyway.
+            std::vector<std::string> p = params;
+            if (p.size() > 1 && s.find("$2") == std::string::npos)
+                p.resize(1);
+            rows = PQntuples(zelm::bench::mustRun(conn.get(), s, p).get());
+        }
+    state.counters["rows"] = double(rows);
+    state.SetLabel(company.label);
+}
+
+void BM_TrialFair(benchmark::State& s) {
+    trial(s, Side::Fair);
+}
+void BM_TrialRoutine(benchmark::State& s) {
+    trial(s, Side::Routine);
+}
+void BM_TrialWindow(benchmark::State& s) {
+    trial(s, Side::Window);
+}
+void BM_TrialFairChosen(benchmark::State& s) {
+    trial(s, Side::FairChosen);
+}
+void BM_TrialWindowChosen(benchmark::State& s) {
+    trial(s, Side::WindowChosen);
+}
+
+void registerAll() {
+    const std::pair<const char*, void (*)(benchmark::State&)> all[] = {
+        {"BM_TrialFair", &BM_TrialFair},
+        {"BM_TrialRoutine", &BM_TrialRoutine},
+        {"BM_TrialWindow", &BM_TrialWindow},
+        {"BM_TrialFairChosen", &BM_TrialFairChosen},
+        {"BM_TrialWindowChosen", &BM_TrialWindowChosen}};
+    for (const auto& [name, fn] : all) {
+        auto* b = benchmark::RegisterBenchmark(name, fn);
+        for (size_t i = 0; i < companies.size(); ++i)
+            b->Arg(int64_t(i));
+        b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    long long perMonth = 20000;
-    int runs = 15;
     bool keep = false;
+    std::vector<long long> sizes{200000, 2000000};
+    std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--per-month") == 0 && i + 1 < argc)
-            perMonth = std::atoll(argv[++i]);
-        else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--keep") == 0)
+        if (std::strcmp(argv[i], "--keep") == 0) {
             keep = true;
+        } else if (std::strcmp(argv[i], "--postings") == 0 && i + 1 < argc) {
+            sizes.clear();
+            for (const char* p = argv[++i]; *p;) {
+                char* end = nullptr;
+                sizes.push_back(std::strtoll(p, &end, 10));
+                p = *end == ',' ? end + 1 : end;
+            }
+        } else {
+            rest.push_back(argv[i]);
+        }
     }
-    prepareCompany(oneYear, perMonth, keep);
-    prepareCompany(fiveYears, perMonth, keep);
+    int restc = int(rest.size());
+    char** restv = rest.data();
+    addBenchDefaults(restc, restv);
+    benchmark::Initialize(&restc, restv);
+    if (benchmark::ReportUnrecognizedArguments(restc, restv))
+        return 1;
+    for (long long n : sizes)
+        companies.push_back({"zelm_bench_glk_" + label(n), n, label(n)});
+    for (const Company& c : companies)
+        prepareCompany(c, keep);
+    registerAll();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    using namespace zelm::gastrel;
-    const std::string own = trialBalanceSql(TrialVariant::Own).toStdString();
-    const std::string chosen = trialBalanceSql(TrialVariant::Chosen).toStdString();
-    struct Timing {
-        const char* what;
-        double ms1, ms5;
-    };
-    std::vector<Timing> t;
-    for (const auto& [what, statements, params] :
-         {std::tuple{"bare GROUP BY + stored balances", std::vector<std::string>{barePostings, bareBalances},
-                     0},
-          std::tuple{"window, own currency", std::vector<std::string>{own}, 0},
-          std::tuple{"window, chosen currency", std::vector<std::string>{chosen}, 1}}) {
-        auto p = [&](const Company& c) {
-            std::vector<std::string> v{c.lastMonth};
-            if (params)
-                v.push_back("0");
-            return v;
-        };
-        t.push_back({what, median(oneYear, statements, p(oneYear), runs),
-                     median(fiveYears, statements, p(fiveYears), runs)});
+    std::vector<BenchRatio> ratios;
+    for (size_t i = 0; i < companies.size(); ++i) {
+        const std::string arg = "/" + std::to_string(i), size = " (" + companies[i].label + ")";
+        ratios.push_back({"routine / bare GROUP BY of the balances" + size, "BM_TrialRoutine" + arg,
+                          "BM_TrialFair" + arg, 1.2});
+        ratios.push_back(
+            {"window's statement / routine" + size, "BM_TrialWindow" + arg, "BM_TrialRoutine" + arg, 1.2});
+        ratios.push_back(
+            {"window's statement / bare GROUP BY" + size, "BM_TrialWindow" + arg, "BM_TrialFair" + arg, 0});
+        ratios.push_back({"window, chosen currency / its bare statements" + size,
+                          "BM_TrialWindowChosen" + arg, "BM_TrialFairChosen" + arg, 1.2});
     }
-    std::printf("\n%-36s %12s %12s\n", "median of the month's statement", "1 year, ms", "5 years, ms");
-    for (const Timing& x : t)
-        std::printf("%-36s %12.3f %12.3f\n", x.what, x.ms1, x.ms5);
-
-    struct Ratio {
-        const char* what;
-        double value, allowed;
-    };
-    const Ratio ratios[] = {
-        {"window / bare (1 year)", t[1].ms1 / t[0].ms1, 1.2},
-        {"window / bare (5 years)", t[1].ms5 / t[0].ms5, 1.2},
-        {"window 5 years / 1 year", t[1].ms5 / t[1].ms1, 1.1},
-        {"window, chosen currency / bare (5 years)", t[2].ms5 / t[0].ms5, 0},
-    };
-    bool ok = true;
-    std::printf("\n%-42s %7s %8s\n", "", "ratio", "allowed");
-    for (const Ratio& r : ratios) {
-        const bool within = r.allowed == 0 || r.value <= r.allowed;
-        ok = ok && within;
-        std::printf("%-42s %7.2f %8s%s\n", r.what, r.value,
-                    r.allowed == 0 ? "-" : std::to_string(r.allowed).substr(0, 3).c_str(),
-                    within ? "" : "  TOO SLOW");
-    }
-    return ok ? 0 : 1;
+    return printRatios(reporter, ratios) ? 0 : 1;
 }

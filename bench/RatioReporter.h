@@ -1,8 +1,9 @@
 #pragma once
 
 // Prints as usual and keeps each benchmark's time per iteration (in ms) for the ratios: the median of its
-// repetitions, or its one run.
+// repetitions, or its one run, and the fastest and slowest repetition.
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
@@ -22,19 +23,28 @@ public:
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
                 median[name] = run.GetAdjustedRealTime();
             else if (run.run_type == Run::RT_Iteration)
-                single[name] = run.GetAdjustedRealTime();
+                times[name].push_back(run.GetAdjustedRealTime());
         }
     }
     const double* find(const std::string& name) const {
         auto m = median.find(name);
         if (m != median.end())
             return &m->second;
-        auto s = single.find(name);
-        return s == single.end() ? nullptr : &s->second;
+        auto s = times.find(name);
+        return s == times.end() || s->second.empty() ? nullptr : &s->second.back();
+    }
+    // The fastest and slowest repetition; {0, 0} when the benchmark did not run.
+    std::pair<double, double> range(const std::string& name) const {
+        auto s = times.find(name);
+        if (s == times.end() || s->second.empty())
+            return {0, 0};
+        const auto [lo, hi] = std::minmax_element(s->second.begin(), s->second.end());
+        return {*lo, *hi};
     }
 
 private:
-    std::map<std::string, double> median, single;
+    std::map<std::string, double> median;
+    std::map<std::string, std::vector<double>> times;
 };
 
 // Five repetitions in random order unless asked otherwise: one noisy run must not decide a ratio, and a
@@ -59,15 +69,22 @@ inline void addBenchDefaults(int& argc, char**& argv) {
 
 // A ratio of two benchmarks' medians; allowed 0 reports it without holding it to a bound.
 struct BenchRatio {
-    const char* what;
+    std::string what;
     std::string measured, baseline;
     double allowed;
 };
 
-// Prints the table of ratios; false when one is over its bound.
+// Prints the table of ratios, each side as its median with the fastest and slowest repetition; false when
+// one is over its bound.
 inline bool printRatios(const RatioReporter& reporter, const std::vector<BenchRatio>& ratios) {
+    auto spread = [&](const std::string& name) {
+        const auto [lo, hi] = reporter.range(name);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.3f (%.3f-%.3f)", *reporter.find(name), lo, hi);
+        return std::string(text);
+    };
     bool ok = true;
-    std::printf("\n%-58s %10s %10s %7s %8s\n", "", "ms", "baseline", "ratio", "allowed");
+    std::printf("\n%-58s %27s %27s %7s %8s\n", "", "ms (min-max)", "baseline (min-max)", "ratio", "allowed");
     for (const BenchRatio& r : ratios) {
         const double* m = reporter.find(r.measured);
         const double* b = reporter.find(r.baseline);
@@ -76,7 +93,8 @@ inline bool printRatios(const RatioReporter& reporter, const std::vector<BenchRa
         const double ratio = *m / *b;
         const bool within = r.allowed == 0 || ratio <= r.allowed;
         ok = ok && within;
-        std::printf("%-58s %10.3f %10.3f %7.2f %8s%s\n", r.what, *m, *b, ratio,
+        std::printf("%-58s %27s %27s %7.2f %8s%s\n", r.what.c_str(), spread(r.measured).c_str(),
+                    spread(r.baseline).c_str(), ratio,
                     r.allowed == 0 ? "-" : std::to_string(r.allowed).substr(0, 3).c_str(),
                     within ? "" : "  TOO SLOW");
     }

@@ -279,12 +279,17 @@ language sql stable as $$
 $$;
 
 -- The trial balance of a month in one pass over its balance rows: per account opening, turnover and
--- closing in the accounts' own currency (p_valute 0) or converted, and the goods-card flag. Planned once
--- per session: the month is its only variable.
+-- closing in the accounts' own currency (p_valute 0) or converted at the month's rate, the goods-card flag,
+-- and what the ledger window shows beside them: the account's title, the currency of its amounts and that
+-- currency's code. After the horizon the horizon month's closing stands as opening and closing. The sums
+-- are taken as they are stored; the choices per account come after the grouping, on one row per account.
+-- Planned once per session: the month is its only variable.
 create function dbo.TrialBalance(p_month date, p_valute integer default 0)
 returns table (UnitID uuid, Unit citext, TypeAccount text, Pul_D_S numeric, Pul_C_S numeric, Pul_D_A numeric,
-               Pul_C_A numeric, Pul_D_E numeric, Pul_C_E numeric, Flg boolean)
+               Pul_C_A numeric, Pul_D_E numeric, Pul_C_E numeric, Flg boolean, Title text, VLT integer,
+               Valute text)
 language plpgsql stable
+rows 100
 set jit = off
 set plan_cache_mode = force_generic_plan as $$
 declare
@@ -297,32 +302,40 @@ begin
     end if;
     select LastMonth into h from dbo.SaldoHorizon;
     return query
-    with rows as materialized (
-        select s.UnitID as acct,
-               sum(case when p_month > h then s.Pul_D_E else s.Pul_D_S end) as ds,
-               sum(case when p_month > h then s.Pul_C_E else s.Pul_C_S end) as cs,
-               sum(case when p_month > h then 0 else s.Pul_D_A end) as da,
-               sum(case when p_month > h then 0 else s.Pul_C_A end) as ca,
-               sum(s.Pul_D_E) as de, sum(s.Pul_C_E) as ce,
+    with sums as materialized (
+        select s.UnitID as acct, sum(s.Pul_D_S) as ds, sum(s.Pul_C_S) as cs, sum(s.Pul_D_A) as da,
+               sum(s.Pul_C_A) as ca, sum(s.Pul_D_E) as de, sum(s.Pul_C_E) as ce,
                sum(round(s.San_D_E * s.Price, 2)) as card
           from dbo.UnSaldo s
          where s.Date_Up = least(p_month, h)
          group by s.UnitID
     ), acc as materialized (
-        select r.*, (select o.Code from dbo.Object o where o.RowGuid = r.acct) as code, ty.MVL as typ,
+        -- One row per account: its properties by their keys, not by scanning the attribute tables.
+        select r.*, (select o.Code from dbo.Object o where o.RowGuid = r.acct) as code,
+               (select o.Title from dbo.Object o where o.RowGuid = r.acct) as title,
+               (select ty.MVL from dbo.VarMvl ty where ty.MasterID = r.acct and ty.FieldName = 'TYPEACCOUNT' limit 1)
+                   as typ,
                r.acct in (select k.id from dbo.acc_keyed_ids() k(id)) as keyed,
+               coalesce((select v.IVL from dbo.VarIvl v where v.MasterID = r.acct and v.FieldName = 'VALUTE' limit 1), 0)
+                   as own
+          from sums r
+    ), shown as materialized (
+        select a.*, case when p_valute = 0 then a.own else p_valute end as vlt,
                case when p_valute = 0 then 1::numeric
-                    else dbo.GetRate(coalesce(v.IVL, 0), p_month)::numeric / dbo.GetRate(p_valute, p_month)::numeric
-               end as rate
-          from rows r
-          left join dbo.VarMvl ty on ty.MasterID = r.acct and ty.FieldName = 'TYPEACCOUNT'
-          left join dbo.VarIvl v on v.MasterID = r.acct and v.FieldName = 'VALUTE'
+                    else dbo.GetRate(a.own, p_month)::numeric / dbo.GetRate(p_valute, p_month)::numeric end as rate,
+               p_month > h as beyond
+          from acc a
     )
     select a.acct, a.code, a.typ,
-           round(a.ds * a.rate, 4), round(a.cs * a.rate, 4), round(a.da * a.rate, 4), round(a.ca * a.rate, 4),
+           round(case when a.beyond then a.de else a.ds end * a.rate, 4),
+           round(case when a.beyond then a.ce else a.cs end * a.rate, 4),
+           round(case when a.beyond then 0 else a.da end * a.rate, 4),
+           round(case when a.beyond then 0 else a.ca end * a.rate, 4),
            round(a.de * a.rate, 4), round(a.ce * a.rate, 4),
-           coalesce(a.typ, '') <> '4' and a.keyed and a.card <> a.de - a.ce
-      from acc a
+           coalesce(a.typ, '') <> '4' and a.keyed and a.card <> a.de - a.ce, a.title, a.vlt,
+           (select c.MVL from dbo.Object cur join dbo.VarMvl c on c.MasterID = cur.RowGuid and c.FieldName = 'VALUTECODE'
+             where cur.ClassID = 'RATEMONEY' and cur.Code = a.vlt::text::citext limit 1)
+      from shown a
      order by a.code;
 end
 $$;

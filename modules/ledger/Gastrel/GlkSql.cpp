@@ -4,13 +4,10 @@ namespace zelm::gastrel {
 
 namespace {
 
-// The account's title and type, and the currency code shown for the row's VLT.
+// The routine's row as the window shows it: the account type as a number.
 const QString trialColumns = QStringLiteral(
-    "select t.UnitID, t.Unit::text as Unit, dbo.ObjectTitle(1, t.UnitID) as Title, "
+    "select t.UnitID, t.Unit::text as Unit, t.Title, "
     "case when t.TypeAccount ~ '^\\s*-?[0-9]{1,9}\\s*$' then trim(t.TypeAccount)::int end as TypeAccount, ");
-
-const QString valuteColumns =
-    QStringLiteral("c.VLT, dbo.GetMvl(dbo.ObjectID('RATEMONEY', c.VLT::text), 'VALUTECODE') as Valute ");
 
 const QString moneyColumns[] = {QStringLiteral("Pul_D_S"), QStringLiteral("Pul_C_S"),
                                 QStringLiteral("Pul_D_A"), QStringLiteral("Pul_C_A"),
@@ -30,6 +27,20 @@ QString convertedMoney(bool grouped) {
 const QString accountCurrency =
     QStringLiteral(" cross join (select coalesce(dbo.GetIvl($3::uuid, 'VALUTE'), 0) as cur) v ");
 
+// The chosen currency's ($2) rate on each day of the month ($1), read once a day.
+const QString chosenRates = QStringLiteral(
+    "with r as materialized (select array_agg(dbo.GetRate($2::int, d)::numeric order by d) as rate "
+    "from generate_series($1::date, $1::date + interval '1 month' - interval '1 day', "
+    "interval '1 day') d) ");
+
+// A posting's amount in the chosen currency, as dbo.PulCur gives it: unchanged in that currency, else at the
+// posting's own rate (or its currency's rate of the day) over the chosen currency's rate of the day.
+const QString chosenAmount = QStringLiteral(
+    "case when coalesce(u.Valute, 0) = coalesce($2::int, 0) then u.%1 when u.%1 = 0 then 0.0000 "
+    "else round(u.%1 * case when u.Curs > 0 then u.Curs::numeric when coalesce(u.Valute, 0) = 0 then "
+    "1::numeric "
+    "else dbo.GetRate(u.Valute, u.DocDate)::numeric end / r.rate[extract(day from u.DocDate)::int], 4) end");
+
 } // namespace
 
 TrialVariant trialVariant(bool valuteSingle, int currency) {
@@ -43,26 +54,21 @@ QString trialBalanceSql(TrialVariant variant) {
     // the single and own-currency variants read them as they are.
     if (variant != TrialVariant::Chosen)
         return trialColumns +
-               QStringLiteral("t.Flg, t.Pul_D_S, t.Pul_C_S, t.Pul_D_A, t.Pul_C_A, t.Pul_D_E, t.Pul_C_E, ") +
-               valuteColumns +
                QStringLiteral(
-                   "from dbo.TrialBalance($1::date, 0) t "
-                   "cross join lateral (select coalesce(dbo.GetIvl(t.UnitID, 'VALUTE'), 0) as VLT) c "
-                   "order by t.Unit");
+                   "t.Flg, t.Pul_D_S, t.Pul_C_S, t.Pul_D_A, t.Pul_C_A, t.Pul_D_E, t.Pul_C_E, t.VLT, "
+                   "t.Valute from dbo.TrialBalance($1::date, 0) t order by t.Unit");
     // Balances converted at the month's rate, turnovers at each posting's own rate over the documents
     // dated in the month.
     return trialColumns +
            QStringLiteral("false as Flg, t.Pul_D_S, t.Pul_C_S, coalesce(a.d, 0) as Pul_D_A, "
-                          "coalesce(a.c, 0) as Pul_C_A, t.Pul_D_E, t.Pul_C_E, ") +
-           valuteColumns +
-           QStringLiteral(
-               "from dbo.TrialBalance($1::date, $2::int) t "
-               "cross join (select $2::int as VLT) c "
-               "left join (select UnitID, sum(dbo.PulCur(Valute, Curs, Pul_D_A, $2::int, DocDate)) as d, "
-               "sum(dbo.PulCur(Valute, Curs, Pul_C_A, $2::int, DocDate)) as c from dbo.UnAct "
-               "where DocDate >= $1::date and DocDate < $1::date + interval '1 month' group by UnitID) a "
-               "on a.UnitID = t.UnitID "
-               "order by t.Unit");
+                          "coalesce(a.c, 0) as Pul_C_A, t.Pul_D_E, t.Pul_C_E, t.VLT, t.Valute "
+                          "from dbo.TrialBalance($1::date, $2::int) t left join (") +
+           chosenRates + QStringLiteral("select u.UnitID, sum(") +
+           chosenAmount.arg(QStringLiteral("Pul_D_A")) + QStringLiteral(") as d, sum(") +
+           chosenAmount.arg(QStringLiteral("Pul_C_A")) +
+           QStringLiteral(") as c from dbo.UnAct u cross join r where u.DocDate >= $1::date "
+                          "and u.DocDate < $1::date + interval '1 month' group by u.UnitID) a "
+                          "on a.UnitID = t.UnitID order by t.Unit");
 }
 
 QString correspondenceSql(bool allAccounts) {
