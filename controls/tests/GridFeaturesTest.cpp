@@ -25,6 +25,13 @@ using zelm::test::GridFixture;
 
 namespace {
 
+// Saved as pictures to look at when ZELM_SCREENSHOT_DIR names a folder.
+void keep(const QImage& image, const char* name) {
+    const QString dir = qEnvironmentVariable("ZELM_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        image.save(dir + u'/' + QString::fromUtf8(name));
+}
+
 class GridFeatures : public GridFixture {
 protected:
     void SetUp() override {
@@ -290,6 +297,8 @@ TEST_F(GridFeatures, ARowsDetailIsLoadedWhenTheRowIsFirstExpanded) {
     EXPECT_EQ(detail->footerText(detail->columnByField("qty")), QStringLiteral("3"));
     EXPECT_TRUE(detail->isVisible());
     EXPECT_GE(detail->height(), 100);
+    QApplication::processEvents();
+    keep(grid.grab().toImage(), "detail.png");
     // Collapsed and expanded again, it is not read twice; another row reads its own.
     grid.view()->collapse(first);
     grid.view()->expand(first);
@@ -298,6 +307,14 @@ TEST_F(GridFeatures, ARowsDetailIsLoadedWhenTheRowIsFirstExpanded) {
     EXPECT_EQ(loads, 2);
     // The view's rows stay those of the dataset.
     EXPECT_EQ(shownCodes(), QStringList({"A1", "B2", "C3", "D4", "E5"}));
+    // Sorted, the rows are made again and their details with them; a detail is read again when opened.
+    clickTitle(pul);
+    clickTitle(pul);
+    QApplication::processEvents();
+    EXPECT_EQ(shownCodes(), QStringList({"D4", "B2", "A1", "C3", "E5"}));
+    EXPECT_EQ(grid.rowDetail(0, false), nullptr);
+    EXPECT_EQ(grid.rowDetail(0)->dataset()->recordCount(), 2);
+    EXPECT_EQ(loads, 3);
 }
 
 TEST_F(GridFeatures, PivotColumnsAreMadeAtRunTimeWithTheirFooters) {
@@ -427,13 +444,6 @@ TEST_F(GridFeatures, TheLayoutKeepsSortGroupAndBandsAndIgnoresWhatNoLongerExists
 } // namespace
 
 namespace {
-
-// Saved as pictures to look at when ZELM_SCREENSHOT_DIR names a folder.
-void keep(const QImage& image, const char* name) {
-    const QString dir = qEnvironmentVariable("ZELM_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        image.save(dir + u'/' + QString::fromUtf8(name));
-}
 
 TEST_F(GridFeatures, GroupsBandsFiltersAndTheMonthMenuAreDrawn) {
     QWidget window;
