@@ -211,6 +211,7 @@ insert into dbo.Lang (LangID, ClassID, Code, Txt) values
     (442, 'Общее', 'Отсутсвут модуль ', 'Modul tapylmady: '),
     (442, 'Общее', 'Процедура ', 'Prosedura '),
     (442, 'Общее', ' не найдена', ' tapylmady'),
+    (442, 'Общее', 'Окно «%1» не открылось.', '«%1» penjiresi açylmady.'),
     (442, 'Общее', 'Журнал документов', 'Resminamalaryň žurnaly'),
     (442, 'Общее', 'Товары', 'Harytlar'),
     (442, 'Общее', 'Торговля', 'Söwda'),

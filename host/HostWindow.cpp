@@ -4,11 +4,13 @@
 #include "platform/Window.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
+#include "runtime/FormModule.h"
 #include "runtime/TModuleForm.h"
 #include "runtime/mLang.h"
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
 
@@ -16,6 +18,39 @@ namespace zelm::host {
 
 namespace {
 using SetAppFn = void();
+// The interface types a form module offers, as a bit set of 1 << type; a module without the export
+// offers all.
+using InterfaceTypesFn = unsigned();
+
+// The host's side of a form opened embedded: keeps the form filling it and hands the form's notices,
+// which go to its parent, on to the host.
+class EmbeddingFrame : public QWidget {
+public:
+    explicit EmbeddingFrame(QWidget* host) : host_(host) {}
+    void embed(QWidget* form) {
+        form_ = form;
+        form->setGeometry(rect());
+        // The tab shows the form's own caption, in the user's language.
+        setWindowTitle(form->windowTitle());
+        connect(form, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        if (form_)
+            form_->setGeometry(rect());
+        QWidget::resizeEvent(e);
+    }
+    bool event(QEvent* e) override {
+        if (e->type() == NoticeEvent::eventType && host_)
+            return QCoreApplication::sendEvent(host_, e);
+        return QWidget::event(e);
+    }
+
+private:
+    QPointer<QWidget> host_;
+    QPointer<QWidget> form_;
+};
 } // namespace
 
 HostWindow::HostWindow(VarSrm* srm, db::Dataset* dataset, QWidget* parent)
@@ -81,21 +116,79 @@ QString HostWindow::text(const QString& russian) {
 QWidget* HostWindow::openRole(const RoleEntry& entry) {
     if (!dataset_ || !dataset_->connection())
         return nullptr;
+    if (QWidget* open = raiseOpened(entry.tag))
+        return open;
     try {
         db::Query q(*dataset_->connection());
         std::optional<RoleProcedure> procedure = LoadRoleProcedure(q, entry, this);
         if (!procedure)
             return nullptr;
-        const QRect area = mdi_->contentsRect();
-        QWidget* form = procedure->call(this, 1, entry.tag, nullptr, area.left(), area.top(), area.right(),
-                                        area.bottom(), dataset_, srm_);
-        if (!form)
+        auto* offered = procedure->library.function<InterfaceTypesFn>("InterfaceTypes");
+        const unsigned types = offered ? offered() : allInterfaceTypes;
+        QWidget* form = nullptr;
+        QPointer<QWidget> frame;
+        if (types & (1u << 1)) {
+            const QRect area = mdi_->contentsRect();
+            form = procedure->call(this, 1, entry.tag, nullptr, area.left(), area.top(), area.right(),
+                                   area.bottom(), dataset_, srm_);
+        } else if (types & ((1u << 0) | (1u << 2))) {
+            // Embedded in a sub-window of the host's own, filling it.
+            auto* host = new EmbeddingFrame(this);
+            QMdiSubWindow* sub = mdi_->addSubWindow(host);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            sub->showMaximized();
+            const int type = types & (1u << 0) ? 0 : 2;
+            form = procedure->call(this, type, entry.tag, host, 0, 0, host->width(), host->height(), dataset_,
+                                   srm_);
+            if (form) {
+                host->embed(form);
+                frame = sub;
+            } else {
+                delete sub;
+            }
+        } else if (types & (1u << 3)) {
+            const QRect area = mdi_->contentsRect();
+            procedure->call(this, 3, entry.tag, nullptr, area.left(), area.top(), area.right(), area.bottom(),
+                            dataset_, srm_);
             return nullptr;
-        opened_.push_back({std::move(procedure->library), form, entry.tag});
+        }
+        if (!form) {
+            showInfo(this, text(QStringLiteral("Окно «%1» не открылось.")).arg(entry.title));
+            return nullptr;
+        }
+        // A sub-window closed by the user frees the module, also of forms that send no closing notice.
+        if (!frame)
+            for (QWidget* w = form->parentWidget(); w && !frame; w = w->parentWidget())
+                frame = qobject_cast<QMdiSubWindow*>(w);
+        if (frame)
+            connect(frame, &QObject::destroyed, this, &HostWindow::releaseClosedFrames, Qt::QueuedConnection);
+        opened_.push_back({std::move(procedure->library), form, entry.tag, frame, !frame.isNull()});
         return form;
     } catch (const db::DbException& error) {
         showError(this, error.error().text());
         return nullptr;
+    }
+}
+
+QWidget* HostWindow::raiseOpened(int roleId) {
+    for (const OpenedForm& entry : opened_) {
+        if (entry.roleId != roleId || !entry.form)
+            continue;
+        for (QWidget* w = entry.form; w; w = w->parentWidget())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                mdi_->setActiveSubWindow(sub);
+                return entry.form;
+            }
+    }
+    return nullptr;
+}
+
+void HostWindow::releaseClosedFrames() {
+    for (auto it = opened_.begin(); it != opened_.end();) {
+        auto next = std::next(it);
+        if (it->framed && it->frame.isNull())
+            release(it);
+        it = next;
     }
 }
 
@@ -139,11 +232,15 @@ void HostWindow::onNotice(int wParam, qint64 lParam) {
 }
 
 void HostWindow::release(std::list<OpenedForm>::iterator entry) {
+    QPointer<QWidget> frame = entry->frame;
     if (auto* setApp = entry->module.function<SetAppFn>("SetApp"))
         setApp();
     if (auto* delW = entry->module.function<exports::DelW>("DelW"))
         delW(entry->form);
     opened_.erase(entry);
+    // The host's sub-window of an embedded form goes with it.
+    if (frame)
+        frame->deleteLater();
 }
 
 } // namespace zelm::host

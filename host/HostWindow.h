@@ -26,8 +26,10 @@ public:
     HostWindow(VarSrm* srm, db::Dataset* dataset, QWidget* parent = nullptr);
     ~HostWindow() override;
 
-    // Loads the entry's library and opens its procedure's form in the MDI area (interface type 1), as a
-    // click on its menu item does. Failures are told to the user.
+    // Loads the entry's library and opens its procedure's form in the MDI area, as a click on its menu
+    // item does: as an MDI child (interface type 1) when the module offers it, else embedded in a
+    // sub-window of the host (type 0 or 2), else as a modal dialog (type 3). A role already open is
+    // brought to the front instead. Failures are told to the user.
     QWidget* openRole(const RoleEntry& entry);
 
     QMenu* roleMenu() const { return roleMenu_; }
@@ -43,10 +45,17 @@ private:
         Module module;
         QPointer<QWidget> form;
         int roleId = 0;
+        // The sub-window the form lives in, the host's own for an embedded form; framed while it had one.
+        QPointer<QWidget> frame = nullptr;
+        bool framed = false;
     };
 
     void onNotice(int wParam, qint64 lParam);
     void release(std::list<OpenedForm>::iterator entry);
+    // Frees the modules whose form went with its sub-window.
+    void releaseClosedFrames();
+    // The form of the role already open, brought to the front; null when the role is not open.
+    QWidget* raiseOpened(int roleId);
     void fillRoleMenu();
     // The window's own texts and the role menu's titles in the user's language.
     void translate();

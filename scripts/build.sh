@@ -11,3 +11,16 @@ zelm_build() {
     find "$build" -path '*_autogen/timestamp' -delete 2>/dev/null || true
     cmake --build "$build"
 }
+
+# zelm_build_quiet BUILD_DIR [cmake options...]: as zelm_build, but shows what the build said only when it
+# failed.
+zelm_build_quiet() {
+    local log
+    log=$(mktemp)
+    if ! zelm_build "$@" >"$log" 2>&1; then
+        cat "$log" >&2
+        rm -f "$log"
+        return 1
+    fi
+    rm -f "$log"
+}

@@ -1,5 +1,7 @@
 #include "Generator.h"
 
+#include "DemoPayroll.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -206,7 +208,49 @@ struct Posting {
     Field price;
 };
 
+// Names of the demo: a list's entries in turn, then again with a number once the list is used up.
+std::string named(const std::vector<std::string>& list, size_t i) {
+    const std::string& base = list[i % list.size()];
+    return i < list.size() ? base : base + " " + std::to_string(i / list.size() + 1);
+}
+
+const std::vector<std::string> stockNames{"Основной склад",      "Склад «Ашхабад»", "Склад «Мары»",
+                                          "Склад «Туркменабат»", "Склад «Дашогуз»", "Склад «Балканабат»"};
+const std::vector<std::string> supplierNames{
+    "ООО «Агроснаб»",     "«Ak Bugdaý» HJ",    "ООО «ТоргИнвест»", "«Türkmen Gurluşyk» HJ",
+    "ЗАО «Восток-Трейд»", "«Altyn Gaýa» HJ",   "ИП Сапаров Д. М.", "ООО «Каспий Логистик»",
+    "«Ýaşyl Ýaýla» HJ",   "ОАО «Мелькомбинат»"};
+const std::vector<std::string> buyerNames{
+    "ООО «Гулистан»",   "«Bereket» HJ",     "ИП Аннаева Г. Р.", "ООО «Мир продуктов»", "«Nusaý» dükany",
+    "ИП Ковалёв С. А.", "«Lebap Söwda» HJ", "ООО «Дастархан»",  "ИП Мамедов Б. К.",    "«Ahal Azyk» HJ",
+    "ООО «Сеть Рахат»", "ИП Оразова М. Т.", "«Merw Bazar» HJ",  "ООО «Хлебный дом»",   "ИП Петрова Е. В."};
+const std::vector<std::string> goodsNames{
+    "Мука пшеничная, 50 кг",   "Сахар-песок, 50 кг",    "Рис длиннозёрный, 25 кг",
+    "Масло подсолнечное, 5 л", "Чай зелёный, 100 г",    "Макароны, 400 г",
+    "Гречка, 800 г",           "Соль поваренная, 1 кг", "Томатная паста, 800 г",
+    "Фасоль красная, 1 кг",    "Мыло хозяйственное",    "Стиральный порошок, 3 кг",
+    "Вода минеральная, 1,5 л", "Сок яблочный, 1 л",     "Печенье овсяное, 300 г",
+    "Конфеты «Ашхабад», 1 кг", "Хлопковое масло, 1 л",  "Тетрадь, 48 листов",
+    "Ручка шариковая",         "Бумага офисная A4",     "Лампа светодиодная, 10 Вт",
+    "Кабель медный, 100 м",    "Цемент М400, 50 кг",    "Краска белая, 3 кг",
+    "Ковёр текинский, 2×3 м",  "Халат хлопковый",       "Полотенце махровое",
+    "Посуда: пиала",           "Чайник фарфоровый",     "Казан чугунный, 10 л"};
+
 } // namespace
+
+Options recentOptions(int64_t postings, int months, int year, int month, int day) {
+    Options o;
+    o.postings = postings;
+    o.months = std::max(months, 1);
+    const int index = year * 12 + (month - 1) - (o.months - 1);
+    o.firstYear = index / 12;
+    o.firstMonth = index % 12 + 1;
+    o.lastYear = year;
+    o.lastMonth = month;
+    o.lastDay = day;
+    o.demo = true;
+    return o;
+}
 
 bool generate(PGconn* conn, const Options& o, Result* result, std::string* error) {
     Session s(conn, error);
@@ -282,14 +326,17 @@ bool generate(PGconn* conn, const Options& o, Result* result, std::string* error
 
     if (!s.copyBegin("copy dbo.Object (RowGuid, ClassID, Code, Title) from stdin"))
         return fail();
+    auto title = [&](const char* plain, const std::vector<std::string>& names, size_t i) {
+        return o.demo ? named(names, i) : plain + std::to_string(i + 1);
+    };
     for (size_t i = 0; i < stocks.size(); ++i)
-        s.copyRow({stocks[i].id, "STOCK", stocks[i].code, "Склад " + std::to_string(i + 1)});
+        s.copyRow({stocks[i].id, "STOCK", stocks[i].code, title("Склад ", stockNames, i)});
     for (size_t i = 0; i < suppliers.size(); ++i)
-        s.copyRow({suppliers[i].id, "CONTRAGENT", suppliers[i].code, "Поставщик " + std::to_string(i + 1)});
+        s.copyRow({suppliers[i].id, "CONTRAGENT", suppliers[i].code, title("Поставщик ", supplierNames, i)});
     for (size_t i = 0; i < buyers.size(); ++i)
-        s.copyRow({buyers[i].id, "CONTRAGENT", buyers[i].code, "Покупатель " + std::to_string(i + 1)});
+        s.copyRow({buyers[i].id, "CONTRAGENT", buyers[i].code, title("Покупатель ", buyerNames, i)});
     for (size_t i = 0; i < goods.size(); ++i)
-        s.copyRow({goods[i].id, "GOODS", goods[i].code, "Товар " + std::to_string(i + 1)});
+        s.copyRow({goods[i].id, "GOODS", goods[i].code, title("Товар ", goodsNames, i)});
     if (!s.copyEnd() || !s.exec("analyze dbo.Object"))
         return fail();
 
@@ -301,11 +348,17 @@ bool generate(PGconn* conn, const Options& o, Result* result, std::string* error
     const Day before = addMonths(o.firstYear, o.firstMonth, -1);
     docs.push_back({rnd.uuid(), 100, Day{before.year, before.month, daysIn(before.year, before.month)}});
     const int64_t openingCount = 100;
+    // The demo's last day; past it no document is dated.
+    const std::optional<Day> last =
+        o.lastYear > 0 ? std::optional<Day>(Day{o.lastYear, o.lastMonth, o.lastDay}) : std::nullopt;
     for (int m = 0; m < months; ++m) {
         const Day month = addMonths(first.year, first.month, m);
+        int lastDayOfMonth = daysIn(month.year, month.month);
+        if (last && last->year == month.year && last->month == month.month)
+            lastDayOfMonth = std::clamp(last->day, 1, lastDayOfMonth);
         for (int64_t k = 0; k < perMonth; ++k) {
             Document d{rnd.uuid(), k % 4 == 0 ? 310 : 330,
-                       Day{month.year, month.month, int(rnd.range(1, daysIn(month.year, month.month)))}};
+                       Day{month.year, month.month, int(rnd.range(1, lastDayOfMonth))}};
             d.stock = size_t(rnd.range(0, int64_t(stocks.size()) - 1));
             d.party = size_t(rnd.range(0, int64_t(d.type == 310 ? suppliers.size() : buyers.size()) - 1));
             const int64_t lines = rnd.range(1, 19);
@@ -368,7 +421,7 @@ bool generate(PGconn* conn, const Options& o, Result* result, std::string* error
             p.sum = part == 1 ? left : left / 2;
             left -= p.sum;
             p.rowId = rnd.uuid();
-            if (when < end)
+            if (when < end && (!last || !(*last < when)))
                 docs.push_back(std::move(p));
         }
     }
@@ -408,12 +461,23 @@ bool generate(PGconn* conn, const Options& o, Result* result, std::string* error
     }
     if (!s.copyEnd())
         return fail();
-    if (!s.copyBegin("copy dbo.Doc01 (Rowguid, VDCID, TYPEDOC, DocDate, Date_Up, DocSum) from stdin"))
+    // The demo's cash documents also name in their header the cash or bank account, the counterparty and
+    // the account it is settled on, as the forms fill them; their postings come from their rows.
+    if (!s.copyBegin("copy dbo.Doc01 (Rowguid, VDCID, TYPEDOC, DocDate, Date_Up, DocSum, UnitID, Unit, "
+                     "Un_1_ID, CorID, Cor, Cor_1_ID) from stdin"))
         return fail();
-    for (const Document& d : docs)
-        if (d.type != 310 && d.type != 330)
-            s.copyRow(
-                {d.id, kind[d.type], std::to_string(d.type), d.date.text(), d.date.text(), money(d.sum)});
+    for (const Document& d : docs) {
+        if (d.type == 310 || d.type == 330)
+            continue;
+        Field unitId, unit, un1, corId, cor, cor1;
+        if (o.demo && d.type == 13)
+            unitId = account["50"], unit = "50", corId = account["62"], cor = "62", cor1 = buyers[d.party].id;
+        else if (o.demo && d.type == 23)
+            unitId = account["60"], unit = "60", un1 = suppliers[d.party].id, corId = account["51"],
+            cor = "51";
+        s.copyRow({d.id, kind[d.type], std::to_string(d.type), d.date.text(), d.date.text(), money(d.sum),
+                   unitId, unit, un1, corId, cor, cor1});
+    }
     if (!s.copyEnd())
         return fail();
     if (!s.copyBegin(
@@ -635,6 +699,10 @@ bool generate(PGconn* conn, const Options& o, Result* result, std::string* error
         if (!s.exec(sql))
             return fail();
     }
+    const Day lastMonth =
+        last ? Day{last->year, last->month, 1} : addMonths(first.year, first.month, months - 1);
+    if (o.demo && !fillDemoPayroll(conn, lastMonth.year, lastMonth.month, error))
+        return fail();
     PgResult counts = s.exec("select (select count(*) from dbo.UnSaldo), "
                              "(select count(*) from dbo.DocHeader) + (select count(*) from dbo.Doc01)");
     if (!counts)

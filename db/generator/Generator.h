@@ -17,7 +17,14 @@ struct Options {
     int firstYear = 2024;
     int firstMonth = 1;
     uint64_t seed = 20240101;
+    // For the demo only, so that measured companies stay as they are: no document after this day (zero
+    // for no such bound), names a person would give, cash documents that name their counterparty.
+    int lastYear = 0, lastMonth = 0, lastDay = 0;
+    bool demo = false;
 };
+
+// The demo's options: the given number of months up to and including the day given.
+Options recentOptions(int64_t postings, int months, int year, int month, int day);
 
 struct Result {
     int64_t documents = 0;

@@ -5,16 +5,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: zelm-generate [--postings N] [--months M] [--from YYYY-MM] [--seed S] [DATABASE]\n"
-                 "  N about 10^4 .. 10^7 postings (default 20000), M months (default 12) from YYYY-MM\n"
-                 "  (default 2024-01); DATABASE defaults to libpq's environment (PGDATABASE).\n");
+    std::fprintf(
+        stderr,
+        "usage: zelm-generate [--postings N] [--months M] [--from YYYY-MM | --recent] [--seed S] [DATABASE]\n"
+        "  N about 10^4 .. 10^7 postings (default 20000), M months (default 12) from YYYY-MM\n"
+        "  (default 2024-01); --recent: the demo, its M months up to today;\n"
+        "  DATABASE defaults to libpq's environment (PGDATABASE).\n");
     return 2;
 }
 
@@ -23,6 +26,7 @@ int usage() {
 int main(int argc, char** argv) {
     zelm::generator::Options options;
     std::string database;
+    bool recent = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -36,6 +40,8 @@ int main(int argc, char** argv) {
             if (std::sscanf(argv[++i], "%d-%d", &options.firstYear, &options.firstMonth) != 2 ||
                 options.firstMonth < 1 || options.firstMonth > 12)
                 return usage();
+        } else if (arg == "--recent") {
+            recent = true;
         } else if (!arg.empty() && arg[0] != '-' && database.empty()) {
             database = arg;
         } else {
@@ -44,6 +50,15 @@ int main(int argc, char** argv) {
     }
     if (options.postings < 1 || options.months < 1)
         return usage();
+    if (recent) {
+        const std::time_t now = std::time(nullptr);
+        std::tm today{};
+        localtime_r(&now, &today);
+        const uint64_t seed = options.seed;
+        options = zelm::generator::recentOptions(options.postings, options.months, today.tm_year + 1900,
+                                                 today.tm_mon + 1, today.tm_mday);
+        options.seed = seed;
+    }
 
     const char* keys[] = {"dbname", "client_encoding", nullptr};
     const char* values[] = {database.empty() ? nullptr : database.c_str(), "UTF8", nullptr};

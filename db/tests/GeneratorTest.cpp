@@ -1,5 +1,6 @@
 // The demo company: consistent, and its postings are exactly what activating its documents writes.
 #include "db/generator/Generator.h"
+#include "PgColumn.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -27,19 +28,7 @@ protected:
 
     static std::vector<std::string> column(const std::string& sql,
                                            const std::vector<std::string>& params = {}) {
-        std::vector<const char*> values;
-        for (const std::string& p : params)
-            values.push_back(p.c_str());
-        std::unique_ptr<PGresult, decltype(&PQclear)> r(
-            PQexecParams(conn_, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0),
-            &PQclear);
-        const ExecStatusType st = PQresultStatus(r.get());
-        EXPECT_TRUE(st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK)
-            << sql << ": " << PQresultErrorMessage(r.get());
-        std::vector<std::string> out;
-        for (int i = 0; st == PGRES_TUPLES_OK && i < PQntuples(r.get()); ++i)
-            out.push_back(PQgetisnull(r.get(), i, 0) ? "<null>" : PQgetvalue(r.get(), i, 0));
-        return out;
+        return pgColumn(conn_, sql, params);
     }
 
     static PGconn* conn_;

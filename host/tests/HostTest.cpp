@@ -1,16 +1,21 @@
+#include "db/generator/Generator.h"
 #include "host/HostSession.h"
 #include "host/HostWindow.h"
+#include "platform/ModuleLoader.h"
 #include "platform/db/Query.h"
 #include "runtime/TModuleForm.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 using namespace zelm;
 using zelm::host::HostSession;
@@ -174,4 +179,75 @@ TEST(HostWindow, TellsTheUserWhatCannotBeOpened) {
                                  "Процедура Doc_Missing не найдена"}));
     EXPECT_EQ(window.openForms(), 0);
     EXPECT_TRUE(window.mdiArea()->subWindowList().isEmpty());
+}
+
+// Every entry of the role menu on the demo company, opened as the user opens it: a window of the
+// host, or a message that says why not. A second click brings the window back instead of a second one.
+TEST(HostWindow, EveryRoleEntryOfTheDemoCompanyOpensOrSaysWhy) {
+    {
+        PGconn* pg = PQconnectdb("");
+        ASSERT_EQ(PQstatus(pg), CONNECTION_OK) << PQerrorMessage(pg);
+        const QDate today = QDate::currentDate();
+        generator::Result result;
+        std::string error;
+        // A database that already holds postings (a repeated run) keeps its company.
+        if (!generator::generate(pg,
+                                 generator::recentOptions(3000, 3, today.year(), today.month(), today.day()),
+                                 &result, &error)) {
+            EXPECT_NE(error.find("проводки"), std::string::npos) << error;
+        }
+        PQfinish(pg);
+    }
+    test::ScriptedDialogs dialogs;
+    HostSession session;
+    QString error;
+    ASSERT_TRUE(session.start({}, &error)) << error.toStdString();
+    HostWindow window(&session.srm(), &session.dataset());
+    window.resize(1280, 800);
+    window.show();
+    const QList<QAction*> items = window.roleMenu()->actions();
+    ASSERT_FALSE(items.isEmpty());
+    for (QAction* item : items) {
+        SCOPED_TRACE(item->text().toStdString());
+        db::Query q(session.connection(),
+                    QStringLiteral("select MVL from dbo.VarMvl where FieldName = 'LIBNAME' "
+                                   "and MasterID = dbo.ObjectID('ROLES', $1::text)"));
+        q.setParams({Variant(item->data().toString())});
+        ASSERT_TRUE(q.open());
+        const bool built = QFileInfo::exists(Module::fileFor(q.value(0).toString()));
+        const qsizetype told = dialogs.messages.size();
+        const qsizetype windows = window.mdiArea()->subWindowList().size();
+        item->trigger();
+        QApplication::processEvents();
+        if (!built) {
+            ASSERT_EQ(dialogs.messages.size(), told + 1);
+            EXPECT_FALSE(dialogs.messages.last().text.isEmpty());
+            EXPECT_EQ(window.mdiArea()->subWindowList().size(), windows);
+            continue;
+        }
+        // A module that is there opens, whatever kind of window it offers.
+        EXPECT_EQ(dialogs.messages.size(), told);
+        ASSERT_EQ(window.mdiArea()->subWindowList().size(), windows + 1);
+        QMdiSubWindow* sub = window.mdiArea()->subWindowList().last();
+        EXPECT_TRUE(sub->widget()->isVisible());
+        EXPECT_FALSE(sub->windowTitle().isEmpty());
+        EXPECT_EQ(window.mdiArea()->activeSubWindow(), sub);
+
+        // Asked again from another window's front, the open window comes forward.
+        if (windows > 0)
+            window.mdiArea()->setActiveSubWindow(window.mdiArea()->subWindowList().first());
+        item->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(window.mdiArea()->subWindowList().size(), windows + 1);
+        EXPECT_EQ(window.mdiArea()->activeSubWindow(), sub);
+    }
+    EXPECT_EQ(window.openForms(), window.mdiArea()->subWindowList().size());
+
+    // A window closed by the user frees its module, the embedded ones included.
+    window.mdiArea()->closeAllSubWindows();
+    for (int i = 0; i < 3; ++i) {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(window.openForms(), 0);
 }

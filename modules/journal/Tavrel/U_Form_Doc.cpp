@@ -5,6 +5,7 @@
 
 #include "controls/ColorScheme.h"
 #include "controls/GridColor.h"
+#include "controls/GridExcel.h"
 #include "controls/U_cxGrid.h"
 #include "controls/mBtn.h"
 #include "controls/mGrid.h"
@@ -132,6 +133,10 @@ void TForm_Doc::buildForm() {
     Btn_Print = toolButton(Panel_TOOL, "Btn_Print", QStringLiteral("Печать"));
     Btn_Del->setEnabled(false);
     Btn_Print->setEnabled(false);
+    // Creating and deleting documents from the journal come later: until then their buttons stay hidden,
+    // though they still follow the user's rights.
+    Btn_NewAction->setVisible(false);
+    Btn_Del->setVisible(false);
     Date_1 = new QDateEdit(Panel_TOOL);
     Date_1->setObjectName(QStringLiteral("Date_1"));
     Date_2 = new QDateEdit(Panel_TOOL);
@@ -199,6 +204,11 @@ void TForm_Doc::buildForm() {
     connect(Btn_Salvorn, &QToolButton::clicked, this,
             [this] { P_Salvorn->popup(Btn_Salvorn->mapToGlobal(QPoint(0, Btn_Salvorn->height()))); });
     connect(Btn_Load, &QToolButton::clicked, this, [this] { Btn_LoadClick(); });
+    connect(Btn_Excel, &QToolButton::clicked, this, [this] {
+        const QString path = AskXlsxPath(this);
+        if (!path.isEmpty())
+            ExportGridToExcel(this, *Grid, path, translated(QStringLiteral("Таблица не записана в файл")));
+    });
     connect(Tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* node) { TreeFocusedNodeChanged(node); });
     Tree->setContextMenuPolicy(Qt::CustomContextMenu);

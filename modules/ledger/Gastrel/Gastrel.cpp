@@ -7,7 +7,16 @@
 
 using namespace zelm;
 
+namespace {
 // The ledger offers the embedded (2) and the modal (3) window.
+constexpr unsigned offeredTypes = (1u << 2) | (1u << 3);
+} // namespace
+
+// Asked by the host, so that it opens the ledger in a window of a kind the ledger offers.
+ZELM_EXPORT unsigned InterfaceTypes() {
+    return offeredTypes;
+}
+
 ZELM_EXPORT QWidget* Doc_Prg(QWidget* App, int TypeInterFace, int RoleID, QWidget* Parent, int X1, int Y1,
                              int X2, int Y2, db::Dataset* DS, VarSrm* Srm) {
     if (!DS || !DS->connection())
@@ -15,7 +24,7 @@ ZELM_EXPORT QWidget* Doc_Prg(QWidget* App, int TypeInterFace, int RoleID, QWidge
     db::Connection* connection = DS->connection();
     return openFormModule(
         {App, TypeInterFace, RoleID, Parent, X1, Y1, X2, Y2, DS, Srm},
-        [connection] { return new gastrel::TForm_Glk(*connection); }, (1u << 2) | (1u << 3));
+        [connection] { return new gastrel::TForm_Glk(*connection); }, offeredTypes);
 }
 
 ZELM_EXPORT int SetPos(WindowHandle Wnd, int X1, int Y1, int X2, int Y2) {

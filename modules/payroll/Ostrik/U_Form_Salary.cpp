@@ -207,6 +207,11 @@ void TForm_Salary::buildUi() {
 
     Levels->setCurrentIndex(L_Wed);
     LevelViews->setCurrentIndex(L_Wed);
+    // The employee list, the accruals and the timesheet are forms still to come: their tabs wait
+    // disabled, as do the options, which belong to the employee list.
+    for (int level : {L_List, L_RLS, L_Tab})
+        Levels->setTabEnabled(level, false);
+    Btn_Option->setVisible(false);
     connect(Levels, &QTabBar::currentChanged, this, &TForm_Salary::levelChanged);
     connect(V_Wed->view(), &QTreeView::doubleClicked, this, &TForm_Salary::openPayCard);
 }
@@ -298,6 +303,7 @@ void TForm_Salary::buildReports() {
         // Only reports with a template answer a click.
         item->setEnabled(!Sql_Help.value(2).toString().isEmpty());
     }
+    printEnabled();
 }
 
 std::optional<QDate> TForm_Salary::workMonth() {
@@ -406,7 +412,15 @@ void TForm_Salary::levelChanged(int level) {
     Btn_Option->setEnabled(level == L_List);
     Tree->setVisible(true);
     Btn_Person->setVisible(true);
-    Btn_Prn->setEnabled(true);
+    printEnabled();
+}
+
+void TForm_Salary::printEnabled() {
+    // An empty print menu answers nothing: the button waits for a report with a template.
+    bool any = false;
+    for (const QAction* item : P_Print->actions())
+        any = any || item->isEnabled();
+    Btn_Prn->setEnabled(any);
 }
 
 void TForm_Salary::Btn_LoadClick() {

@@ -101,6 +101,8 @@ private:
     void buildSheetColumns();
     void formShow();
     void buildReports();
+    // The print button enabled when its menu holds a report that can run.
+    void printEnabled();
     bool loadSheet(bool enterprise, bool toClipboard);
     void runInsertRls01(const Variant& department);
     void callCalc(const Variant& masterId);

@@ -3,9 +3,9 @@
 
 #include "U_Form_Salary.h"
 
+#include "controls/GridExcel.h"
 #include "controls/mGrid.h"
 #include "platform/BusyCursor.h"
-#include "platform/DesktopOpen.h"
 #include "platform/Dialogs.h"
 #include "platform/Modal.h"
 #include "platform/Window.h"
@@ -21,7 +21,6 @@
 #include "runtime/mLang.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QStackedWidget>
 #include <QTreeView>
@@ -224,27 +223,18 @@ void TForm_Salary::Report(QAction* item) {
 }
 
 void TForm_Salary::exportExcel() {
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-    dialog.setNameFilter(QStringLiteral("xlsx (*.xlsx)"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    connect(&dialog, &QDialog::accepted, &dialog, [&dialog] { setModalResult(&dialog, 1); });
-    if (runModal(&dialog) != 1 || dialog.selectedFiles().isEmpty())
-        return;
-    const QString path = dialog.selectedFiles().constFirst();
-    if (exportTo(path))
-        openDocument(path); // without a spreadsheet program the file stays written, nothing to report
+    const QString path = AskXlsxPath(this);
+    if (!path.isEmpty())
+        exportTo(path);
 }
 
 bool TForm_Salary::exportTo(const QString& path) {
     auto* grid = qobject_cast<TmGrid*>(LevelViews->currentWidget());
-    QString error;
-    if (!grid || !grid->exportXlsx(path, &error)) {
-        showError(this, say(QStringLiteral("Таблица не записана в файл")) + u'\n' + error);
+    if (!grid) {
+        showError(this, say(QStringLiteral("Таблица не записана в файл")));
         return false;
     }
-    return true;
+    return ExportGridToExcel(this, *grid, path, say(QStringLiteral("Таблица не записана в файл")));
 }
 
 qint64 TForm_Salary::viewAction(bool payCard, qint64 action) {
