@@ -638,6 +638,38 @@ insert into dbo.Lang (LangID, ClassID, Code, Txt) values
     (442, 'Общее', 'Предоплата', 'Öňünden töleg')
 on conflict do nothing;
 
+-- masks, document states, bit-set states, the clipboard import and comments
+insert into dbo.Lang (LangID, ClassID, Code, Txt) values
+    (442, 'Справочники', 'Загрузить из буфера', 'Buferden ýükle'),
+    (442, 'Справочники', 'Записать базу', 'Bazada ýaz'),
+    (442, 'Справочники', 'Состояние документа', 'Resminamanyň ýagdaýy'),
+    (442, 'Справочники', 'Логин', 'Login'),
+    (442, 'Справочники', 'Коментарии', 'Teswirler'),
+    (442, 'Справочники', 'Ошибка приема файла', 'Faýly kabul etmekde ýalňyşlyk'),
+    (442, 'Справочники', 'Вы уверены что хотите удалить выбранные строки?', 'Saýlanan setirleri pozmak isleýärsiňizmi?'),
+    (442, 'Справочники', 'Строка %1: %2', 'Setir %1: %2'),
+    (442, 'Справочники', '… и ещё строк с ошибками: %1', '… we ýene ýalňyşly setirler: %1'),
+    (442, 'Справочники', 'Ни одна строка не может быть записана:', 'Hiç bir setir ýazylyp bilinmeýär:'),
+    (442, 'Справочники', 'Записать остальные строки (%1)?', 'Galan setirleri (%1) ýazmalymy?'),
+    (442, 'Справочники', 'Запись в базу…', 'Bazada ýazylýar…'),
+    (442, 'Справочники', 'Запись прервана: ничего не записано', 'Ýazgy bes edildi: hiç zat ýazylmady'),
+    (442, 'Справочники', 'Ничего не записано.', 'Hiç zat ýazylmady.'),
+    (442, 'Справочники', 'Запись в базу завершена', 'Bazada ýazgy tamamlandy'),
+    (442, 'Справочники', '«%1» — не число', '«%1» san däl'),
+    (442, 'Справочники', 'тип карты «%1» — не целое число', 'kartyň görnüşi «%1» bitin san däl'),
+    (442, 'Справочники', '«%1» — дата в неизвестной форме', '«%1» näbelli görnüşdäki sene'),
+    (442, 'Справочники', 'текст длиннее %1 знаков', 'tekst %1 belgiden uzyn'),
+    (442, 'Справочники', 'нет наименования', 'ady ýok'),
+    (442, 'Справочники', 'нет ни кода, ни наименования', 'ne kody, ne ady bar'),
+    (442, 'Справочники', 'нет товара с кодом «%1»', '«%1» kodly haryt ýok'),
+    (442, 'Справочники', 'нет счёта', 'hasap ýok'),
+    (442, 'Справочники', 'нет счёта с кодом «%1»', '«%1» kodly hasap ýok'),
+    (442, 'Справочники', 'у счёта «%1» нет аналитики', '«%1» hasabyň analitikasy ýok'),
+    (442, 'Справочники', 'вторая аналитика счёта «%1» — не товары', '«%1» hasabyň ikinji analitikasy harytlar däl'),
+    (442, 'Справочники', 'нет склада', 'ammar ýok'),
+    (442, 'Справочники', 'нет склада с кодом «%1»', '«%1» kodly ammar ýok')
+on conflict do nothing;
+
 -- The languages as objects of the class LANGS: the code is the language number of Zelm.ini and Lang.
 insert into dbo.Object (ClassID, Code, Title) values
     ('LANGS', '419', 'Русский'),

@@ -57,4 +57,18 @@ using Calc = void(db::Dataset* DS, Variant MasterID, VarSrm* Srm);
 // Orbisk: DlgDateText; dates as year-month-day numbers, 0 for none.
 using DlgDateText = int(db::Dataset* DS, int Date, Variant Prompt);
 
+// Fennick: the mask editors (MskAdd names the member column), the import and the states.
+using Msk = void(db::Dataset* DS, Variant ClassMsk, Variant DomainName, Variant CodeID, VarSrm* Srm);
+using MskAdd = void(db::Dataset* DS, Variant ClassMsk, Variant DomainName, Variant CodeID, Variant MskField,
+                    VarSrm* Srm);
+using DataImp = void(db::Dataset* Query, Variant CodeID, VarSrm* Srm);
+using Doc_State = void(db::Dataset* DS, Variant DocID, VarSrm* Srm);
+using State = std::int32_t(db::Dataset* DS, QStringList* Lst, Variant Domain, std::int32_t State,
+                           VarSrm* Srm);
+using StateList = std::int32_t(db::Dataset* DS, Variant Items, Variant Domain, std::int32_t State,
+                               VarSrm* Srm);
+// Comment: Dlg_Comment.
+using Dlg_Comment = void(db::Dataset* DS, Variant MasterId, Variant TypeVar, Variant FieldName,
+                         Variant Caption);
+
 } // namespace zelm::exports

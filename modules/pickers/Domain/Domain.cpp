@@ -3,7 +3,7 @@
 #include "DomainArgs.h"
 #include "U_MainForm.h"
 #include "U_MskDomain.h"
-#include "U_MskForm.h"
+#include "runtime/U_MskForm.h"
 
 #include "platform/Modal.h"
 #include "platform/TextBuffer.h"

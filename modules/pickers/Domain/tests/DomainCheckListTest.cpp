@@ -1,8 +1,8 @@
 // The check-list picker behind DomainList, DomainListeX and DomainListID, and the runtime's wrappers
 // that load Domain for one call.
-#include "../U_MskForm.h"
 #include "DomainFixture.h"
 #include "runtime/F_DataSetWrappers.h"
+#include "runtime/U_MskForm.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,7 +1,8 @@
 #pragma once
 
 // The check-list picker: the objects of one class as a tree with a tick box in every row; the exports
-// collect the codes or RowGuids of the ticked rows after the form has closed.
+// collect the codes or RowGuids of the ticked rows after the form has closed. In its mask-editing form
+// the ticks start from an owner's mask and every change goes at once to the caller's dataset of members.
 
 #include "platform/db/Query.h"
 #include "runtime/TModuleForm.h"
@@ -33,6 +34,9 @@ public:
     // code. Each tick appends a member, each untick deletes it.
     db::Dataset* I_Msk = nullptr;
     Variant MskField;
+    // The mask and owner the ticks start from; MskByID keeps and tests members by RowGuid, not code.
+    Variant ClassMsk, CodeID;
+    bool MskByID = false;
 
     // What showing does: translation switch, caption, band, list. Runs once, when first shown.
     void formShow();

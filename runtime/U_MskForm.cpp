@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -19,6 +20,18 @@ namespace zelm::domain {
 namespace {
 
 constexpr int colGuid = 0, colTick = 1, colCode = 2, colTitle = 3;
+
+// Codes compare exactly; RowGuids whatever their case and braces.
+bool sameMember(QString held, QString member, bool ids) {
+    if (!ids)
+        return held == member;
+    auto bare = [](QString s) {
+        if (s.startsWith(u'{') && s.endsWith(u'}'))
+            s = s.mid(1, s.size() - 2);
+        return s.toLower();
+    };
+    return bare(held) == bare(member);
+}
 
 QString classCode(const Variant& name) {
     return name.isNull() || name.isEmpty() ? QString() : name.toString();
@@ -81,6 +94,11 @@ void TMskForm::formShow() {
     setWindowTitle(translate_ ? Translate(Q_Var, classTitle_, classTitle_) : classTitle_);
     L_Title->setText(Title);
     L_Title->setVisible(!Title.isEmpty());
+    // Changes of the mask are written as they are made: there is nothing to cancel.
+    if (I_Msk) {
+        findChild<QWidget*>(QStringLiteral("Btn_Cancel"))->hide();
+        findChild<QWidget*>(QStringLiteral("Btn_All"))->hide();
+    }
     ListLoad();
 }
 
@@ -100,9 +118,21 @@ void TMskForm::ListLoad() {
             "cast(O.ParentCode::text as bigint) end nulls first, cast(O.Code::text as bigint)");
     else
         sql += QStringLiteral(" order by O.ParentCode nulls first, O.Code");
+    const bool masked = I_Msk && !ClassMsk.isNull() && !ClassMsk.isEmpty();
+    if (masked)
+        sql.replace(QStringLiteral(" as Code, O.Title from"),
+                    MskByID
+                        ? QStringLiteral(" as Code, O.Title, dbo.MskPartRvl($2::text, $3::uuid, O.RowGuid) "
+                                         "as Ticked from")
+                        : QStringLiteral(" as Code, O.Title, dbo.MskPart($2::text, $3::uuid, O.Code::text) "
+                                         "as Ticked from"));
+    const QSignalBlocker quiet(TreeList);
     TreeList->clear();
     Sql_Help.setSql(sql);
-    Sql_Help.setParams({Variant(cls)});
+    if (masked)
+        Sql_Help.setParams({Variant(cls), ClassMsk, CodeID.isEmpty() ? Variant() : CodeID});
+    else
+        Sql_Help.setParams({Variant(cls)});
     if (!Sql_Help.open())
         return;
     QHash<QString, QTreeWidgetItem*> nodes;
@@ -114,7 +144,8 @@ void TMskForm::ListLoad() {
         QTreeWidgetItem* parent = nodes.value(Sql_Help.value("ParentID").toString());
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeList);
         item->setText(colGuid, id);
-        item->setCheckState(colTick, Qt::Unchecked);
+        item->setCheckState(colTick,
+                            masked && Sql_Help.value("Ticked").toInt() == 1 ? Qt::Checked : Qt::Unchecked);
         item->setText(colCode, Sql_Help.value("Code").toString());
         item->setText(colTitle, title);
         item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsAutoTristate);
@@ -164,13 +195,13 @@ void TMskForm::TreeList_1PropertiesChange(QTreeWidgetItem* item, int column) {
     if (!I_Msk || column != colTick || !I_Msk->isActive())
         return;
     const QString field = MskField.toString();
-    const QString code = item->text(colCode);
+    const QString code = item->text(MskByID ? colGuid : colCode);
     const int at = I_Msk->fieldIndex(field);
     if (at < 0)
         return;
     int found = -1;
     for (int r = 0; r < I_Msk->recordCount() && found < 0; ++r)
-        if (I_Msk->fieldAt(r, at).asString() == code)
+        if (sameMember(I_Msk->fieldAt(r, at).asString(), code, MskByID))
             found = r;
     const bool ticked = item->checkState(colTick) == Qt::Checked;
     if (found >= 0 && !ticked) {

@@ -1,0 +1,273 @@
+#include "U_ImpForm.h"
+
+#include "ImportWriter.h"
+#include "TabText.h"
+#include "platform/BusyCursor.h"
+#include "platform/db/Connection.h"
+#include "runtime/F_DataSetLookups.h"
+#include "runtime/F_DataSetObjects.h"
+#include "runtime/ZelmLibDialogs.h"
+#include "runtime/mLang.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSet>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace zelm::fennick {
+
+void ImportModel::load(const QList<QStringList>& table, const QStringList& names) {
+    beginResetModel();
+    captions_.clear();
+    cells_.clear();
+    lines_.clear();
+    if (!table.isEmpty()) {
+        for (const QString& header : table.first()) {
+            const QString upper = header.trimmed().toUpper();
+            captions_.append(names.contains(upper) ? upper : QString());
+        }
+        const qsizetype width = captions_.size();
+        cells_.reserve(table.size() - 1);
+        for (qsizetype i = 1; i < table.size(); ++i) {
+            QStringList row = table[i].mid(0, width);
+            while (row.size() < width)
+                row.append(QString()); // a short line leaves its last cells empty
+            cells_.append(row);
+            lines_.append(int(i + 1));
+        }
+    }
+    endResetModel();
+}
+
+void ImportModel::setCaption(int column, const QString& caption) {
+    if (column < 0 || column >= captions_.size())
+        return;
+    captions_[column] = caption;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void ImportModel::removeRowsAt(QList<int> rows) {
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (int r : rows) {
+        if (r < 0 || r >= cells_.size())
+            continue;
+        beginRemoveRows({}, r, r);
+        cells_.removeAt(r);
+        lines_.removeAt(r);
+        endRemoveRows();
+    }
+}
+
+QVariant ImportModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid())
+        return {};
+    return cells_[index.row()].value(index.column());
+}
+
+QVariant ImportModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return lines_.value(section);
+    return captions_.value(section);
+}
+
+TImpForm::TImpForm(db::Connection& connection) : Q_Var(connection) {
+    setObjectName(QStringLiteral("ImpForm"));
+    setWindowTitle(QStringLiteral("Справочник"));
+    LangSection = QStringLiteral("Справочники");
+    resize(820, 520);
+    auto* layout = new QVBoxLayout(this);
+    auto* tools = new QWidget(this);
+    tools->setObjectName(QStringLiteral("Panel_TOOL"));
+    auto* row = new QHBoxLayout(tools);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto button = [&](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, tools);
+        b->setObjectName(QString::fromLatin1(name));
+        row->addWidget(b);
+        return b;
+    };
+    QPushButton* load = button("Btn_Load", QStringLiteral("Загрузить из буфера"));
+    QPushButton* del = button("Btn_Del", QStringLiteral("Удалить строку"));
+    QPushButton* write = button("Btn_Option", QStringLiteral("Записать базу"));
+    load->setToolTip(QStringLiteral("Загрузка"));
+    del->setToolTip(QStringLiteral("Загрузка"));
+    row->addStretch();
+    layout->addWidget(tools);
+    model_ = new ImportModel(this);
+    Tree = new QTableView(this);
+    Tree->setObjectName(QStringLiteral("Tree"));
+    Tree->setModel(model_);
+    Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Tree->horizontalHeader()->setDefaultSectionSize(100);
+    Tree->horizontalHeader()->setSectionsClickable(true);
+    Tree->setWordWrap(true);
+    layout->addWidget(Tree, 1);
+    P_Title = new QMenu(this);
+    P_Title->setObjectName(QStringLiteral("P_Title"));
+    connect(load, &QPushButton::clicked, this, &TImpForm::Btn_LoadClick);
+    connect(del, &QPushButton::clicked, this, &TImpForm::Btn_DelClick);
+    connect(write, &QPushButton::clicked, this, [this] { Btn_OptionClick(); });
+    connect(Tree->horizontalHeader(), &QHeaderView::sectionClicked, this, &TImpForm::TreeColumnHeaderClick);
+}
+
+void TImpForm::showEvent(QShowEvent* event) {
+    TModuleForm::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        formShow();
+    }
+}
+
+void TImpForm::formShow() {
+    target_.id = CodeID;
+    if (!CodeID.isBlank() && GetObjectIdExists(Q_Var, CodeID)) {
+        target_.mode = ImportMode::Class;
+        target_.classCode = GetObjectCode(Q_Var, CodeID).toString().toUpper();
+        setWindowTitle(Translate(Q_Var, QStringLiteral("Справочники"), QStringLiteral("Справочник")) +
+                       QStringLiteral("  ") + GetTitleByID(Q_Var, CodeID));
+    } else {
+        target_.mode = !CodeID.isBlank() && GetDocType(Q_Var, CodeID) == 100 ? ImportMode::OpeningBalance
+                                                                             : ImportMode::Document;
+        if (!CodeID.isBlank())
+            setWindowTitle(GetDocTitle(Q_Var, CodeID));
+    }
+    P_Title->clear();
+    for (const QString& name : QStringList{QString()} + menuNames(target_)) {
+        QAction* item = P_Title->addAction(name.isEmpty() ? QStringLiteral(" ") : name);
+        connect(item, &QAction::triggered, this, [this, name] { model_->setCaption(column_, name); });
+    }
+}
+
+void TImpForm::loadText(const QString& text) {
+    model_->load(readTabText(text), menuNames(target_));
+}
+
+void TImpForm::Btn_LoadClick() {
+    BusyCursor busy;
+    loadText(QApplication::clipboard()->text());
+}
+
+void TImpForm::Btn_DelClick() {
+    const QModelIndexList rows = Tree->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return;
+    if (QuestionBox(Translate(Q_Var, QStringLiteral("Общее"), QStringLiteral("Окно потверждение")),
+                    Translate(Q_Var, QStringLiteral("Справочники"),
+                              QStringLiteral("Вы уверены что хотите удалить выбранные строки?"))) != idYes)
+        return;
+    QList<int> numbers;
+    for (const QModelIndex& i : rows)
+        numbers.append(i.row());
+    model_->removeRowsAt(numbers);
+}
+
+void TImpForm::TreeColumnHeaderClick(int column) {
+    column_ = column;
+    P_Title->popup(QCursor::pos());
+}
+
+QString TImpForm::say(const char* text) {
+    return Translate(Q_Var, QStringLiteral("Справочники"), QString::fromUtf8(text));
+}
+
+int TImpForm::Btn_OptionClick() {
+    if (model_->rowCount() == 0 || CodeID.isBlank())
+        return 0;
+    QList<ImportRow> rows;
+    rows.reserve(model_->rowCount());
+    for (int r = 0; r < model_->rowCount(); ++r)
+        rows.append(readRow(target_, model_->captions(), model_->cells()[r], model_->lines()[r]));
+    ImportWriter writer(*connection(), target_, Q_Doc ? Q_Doc : DS);
+    QList<ImportProblem> problems;
+    {
+        BusyCursor busy;
+        problems = writer.check(rows);
+    }
+    if (!problems.isEmpty()) {
+        QStringList text;
+        for (qsizetype i = 0; i < problems.size() && i < 20; ++i) {
+            const ImportReason& why = problems[i].reason;
+            QString reason = Translate(Q_Var, QStringLiteral("Справочники"), why.text);
+            if (reason.contains(QStringLiteral("%1")))
+                reason = reason.arg(why.arg);
+            text.append(say("Строка %1: %2").arg(problems[i].line).arg(reason));
+        }
+        if (problems.size() > 20)
+            text.append(say("… и ещё строк с ошибками: %1").arg(problems.size() - 20));
+        QSet<int> bad;
+        for (const ImportProblem& p : problems)
+            bad.insert(p.line);
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [&](const ImportRow& r) { return bad.contains(r.line); }),
+                   rows.end());
+        if (rows.isEmpty()) {
+            ShowInfo(say("Ни одна строка не может быть записана:") + u'\n' + text.join(u'\n'));
+            return 0;
+        }
+        if (QuestionBox(QStringLiteral("Ошибка приема файла"),
+                        text.join(u'\n') + QStringLiteral("\n\n") +
+                            say("Записать остальные строки (%1)?").arg(rows.size())) != idYes)
+            return 0;
+    }
+    QProgressDialog progress(say("Запись в базу…"), say("Отмена"), 0, int(rows.size()), this);
+    progress.setObjectName(QStringLiteral("Progress"));
+    progress.setWindowTitle(say("Загрузка"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    int written = 0;
+    try {
+        db::Transaction transaction(*connection());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (i % 100 == 0) {
+                progress.setValue(int(i));
+                if (progress.wasCanceled()) {
+                    transaction.rollback();
+                    ShowInfo(say("Запись прервана: ничего не записано"));
+                    return 0;
+                }
+            }
+            try {
+                written += writer.write(rows[i]) ? 1 : 0;
+            } catch (const db::DbException& e) {
+                transaction.rollback();
+                ShowInfo(say("Строка %1: %2").arg(rows[i].line).arg(e.error().text()) + u'\n' +
+                         say("Ничего не записано."));
+                return 0;
+            }
+        }
+        if (!transaction.commit()) {
+            ShowInfo(connection()->lastError().text());
+            return 0;
+        }
+    } catch (const db::DbException& e) {
+        ShowInfo(e.error().text());
+        return 0;
+    }
+    progress.setValue(int(rows.size()));
+    writer.finish();
+    ShowMsgBox(QStringLiteral("Окно информации"), QStringLiteral("Запись в базу завершена"), -1);
+    return written;
+}
+
+void TImpForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Q && (event->modifiers() & Qt::ControlModifier)) {
+        close();
+        return;
+    }
+    TModuleForm::keyPressEvent(event);
+}
+
+} // namespace zelm::fennick

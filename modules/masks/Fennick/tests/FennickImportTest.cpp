@@ -1,0 +1,246 @@
+// The clipboard import: dictionaries and document rows from pasted tables, bad rows listed and nothing
+// written until the user accepts the good ones.
+#include "../ImportFields.h"
+#include "../U_ImpForm.h"
+#include "FennickFixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace zelm;
+using namespace zelm::test;
+using namespace zelm::fennick;
+
+namespace {
+
+void click(QWidget* form, const char* button) {
+    QTest::mouseClick(form->findChild<QPushButton*>(button), Qt::LeftButton);
+}
+
+// Clicks the column's title and chooses the name in the menu that opens.
+void assign(QWidget* form, int column, const QString& name) {
+    auto* grid = form->findChild<QTableView*>("Tree");
+    QHeaderView* header = grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
+    auto* menu = form->findChild<QMenu*>("P_Title");
+    for (QAction* a : menu->actions())
+        if (a->text() == name) {
+            a->trigger();
+            menu->close();
+            return;
+        }
+    ADD_FAILURE() << "no menu item " << name.toStdString();
+}
+
+QStringList captions(QWidget* form) {
+    auto* grid = form->findChild<QTableView*>("Tree");
+    QStringList out;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        out.append(grid->model()->headerData(c, Qt::Horizontal).toString());
+    return out;
+}
+
+} // namespace
+
+TEST(ImportFields, NumbersDatesAndLengthsOfAPastedRow) {
+    const ImportTarget goods{ImportMode::Class, "GOODS", Variant()};
+    struct Case {
+        QStringList captions, cells;
+        bool good;
+    } cases[] = {
+        {{"КОД", "ЦЕНА"}, {" 1 2 ", "1 234,50"}, true},
+        {{"ЦЕНА"}, {"12.5"}, true},
+        {{"ЦЕНА"}, {"-3"}, true},
+        {{"ЦЕНА"}, {"12,5,1"}, false},
+        {{"ЦЕНА"}, {"abc"}, false},
+        {{"НАИМЕНОВАНИЕ"}, {QString(201, u'я')}, false},
+        {{"НАИМЕНОВАНИЕ"}, {QString(200, u'я')}, true},
+        {{"КОД"}, {QString(51, u'1')}, false},
+        {{"'; drop table dbo.Object; --"}, {"x"}, true},
+    };
+    for (const Case& c : cases) {
+        const ImportRow row = readRow(goods, c.captions, c.cells, 2);
+        EXPECT_EQ(checkRow(row).isEmpty(), c.good) << c.cells.join('|').toStdString();
+    }
+    EXPECT_EQ(readRow(goods, {"КОД", "ЦЕНА"}, {" 1 2 ", "1 234,50"}, 2).value("code"), "12");
+    const ImportTarget doc{ImportMode::Document, "", Variant()};
+    for (const char* date : {"31.12.2026", "1.2.2027", "2026-12-31", "31/12/2026"})
+        EXPECT_TRUE(checkRow(readRow(doc, {"СРОК ГОДНОСТИ"}, {date}, 2)).isEmpty()) << date;
+    for (const char* date : {"31.02.2026", "завтра", "2026/31/12"})
+        EXPECT_FALSE(checkRow(readRow(doc, {"СРОК ГОДНОСТИ"}, {date}, 2)).isEmpty()) << date;
+}
+
+class Import : public FennickTest {
+protected:
+    void SetUp() override {
+        FennickTest::SetUp();
+        dataImp = fn<exports::DataImp>("DataImp");
+        goodsClass = classObject("GOODS", "Товары");
+        contragentClass = classObject("CONTRAGENT", "Контрагенты");
+    }
+    QString classObject(const char* code, const char* title) {
+        const Variant id = value("select dbo.ObjectID('CLASS', $1::text)", {Variant(code)});
+        return id.isBlank() ? object("CLASS", code, title) : id.toString();
+    }
+    // Pastes the text, loads it, lets act name the columns, writes.
+    void run(const QString& target, const QString& text, const std::function<void(QWidget*)>& act = {}) {
+        QApplication::clipboard()->setText(text);
+        ScopedModalHook hook(closing([&](QWidget* form) {
+            click(form, "Btn_Load");
+            shownCaptions = captions(form);
+            caption = form->windowTitle();
+            if (act)
+                act(form);
+            click(form, "Btn_Option");
+        }));
+        dataImp(&ds, Variant(target), &srm);
+    }
+    long goods(const QString& title) {
+        return count("select count(*) from dbo.Object where ClassID = 'GOODS' and Title = $1",
+                     {Variant(title)});
+    }
+
+    exports::DataImp* dataImp = nullptr;
+    QString goodsClass, contragentClass, caption;
+    QStringList shownCaptions;
+};
+
+TEST_F(Import, GoodsWithABadRowAreWrittenWhenTheUserAcceptsTheGoodOnes) {
+    const QString text = QStringLiteral("код\tНаименование\tЦена\tГруппа\tЕдиница измерение\tCode\tМодель\r\n"
+                                        "TI1\tЧай \"Зелёный\"\t12,50\tНапитки\tкг\tx\tM1\r\n"
+                                        "TI2\tКофе\tдорого\tНапитки\tкг\tx\t\r\n"
+                                        "\tСахар\t1 000\tБакалея\tкг\tx\t\r\n"
+                                        "TI4\t'); delete from dbo.Object; --\t3\t\t\t\t\r\n");
+    dialogs.answers.enqueue(Answer::Yes);
+    run(goodsClass, text);
+    EXPECT_EQ(shownCaptions,
+              QStringList({"КОД", "НАИМЕНОВАНИЕ", "ЦЕНА", "ГРУППА", "ЕДИНИЦА ИЗМЕРЕНИЕ", "", "МОДЕЛЬ"}));
+    EXPECT_TRUE(caption.endsWith("Товары")) << caption.toStdString();
+    ASSERT_GE(dialogs.messages.size(), 2);
+    EXPECT_TRUE(dialogs.messages[0].text.contains("Строка 3: «дорого» — не число"))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages.last().text.contains("Запись в базу завершена"));
+    EXPECT_EQ(goods("Чай \"Зелёный\""), 1);
+    EXPECT_EQ(goods("Кофе"), 0);
+    EXPECT_EQ(goods("Сахар"), 1);
+    EXPECT_EQ(goods("'); delete from dbo.Object; --"), 1);
+    EXPECT_EQ(
+        value("select Price::float8 from dbo.Object where ClassID = 'GOODS' and Code = 'TI1'").toDouble(),
+        12.5);
+    EXPECT_EQ(
+        value("select dbo.GetMvl(RowGuid, 'MODEL') from dbo.Object where ClassID = 'GOODS' and Code = 'TI1'")
+            .toString(),
+        "M1");
+    EXPECT_EQ(count("select count(*) from dbo.Object where ClassID = 'GROUPGOODS' and Title = 'Напитки'"), 1);
+    EXPECT_EQ(value("select g.Title from dbo.Object o join dbo.VarRvl v on v.MasterID = o.RowGuid and "
+                    "v.FieldName = 'GROUP' join dbo.Object g on g.RowGuid = v.RVL where o.Code = 'TI1' and "
+                    "o.ClassID = 'GOODS'")
+                  .toString(),
+              "Напитки");
+
+    // The same rows again create nothing: every code and title is found.
+    dialogs.messages.clear();
+    dialogs.answers.enqueue(Answer::Yes);
+    const long before = count("select count(*) from dbo.Object");
+    run(goodsClass, text);
+    EXPECT_EQ(count("select count(*) from dbo.Object"), before);
+}
+
+TEST_F(Import, RefusingTheBadRowsWritesNothing) {
+    const long before = count("select count(*) from dbo.Object");
+    dialogs.answers.enqueue(Answer::No);
+    run(goodsClass, QStringLiteral("КОД\tНАИМЕНОВАНИЕ\tЦЕНА\nTR1\tХлеб\t2\nTR2\tМасло\tx\n"));
+    EXPECT_EQ(count("select count(*) from dbo.Object"), before);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains("Строка 3"));
+}
+
+TEST_F(Import, CounterpartiesWithAColumnNamedByTheUser) {
+    dialogs.answers.enqueue(Answer::Yes);
+    run(contragentClass,
+        QStringLiteral("Kod\tНаименование\tРайон\tАдрес\tТелефон\tТорговый агент\n"
+                       "TC1\tООО Ромашка\tТестовый район\tул. Мира, 1\t+99312\tАгент Тест\n"
+                       "TC2\t\tТестовый район\t\t\t\n"),
+        [](QWidget* form) { assign(form, 0, "КОД"); });
+    EXPECT_EQ(shownCaptions.first(), "");
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages[0].text.contains("Строка 3: нет наименования"));
+    const QString id =
+        value("select RowGuid from dbo.Object where ClassID = 'CONTRAGENT' and Code = 'TC1'").toString();
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(value("select dbo.GetMvl($1::uuid, 'ADRESS')", {Variant(id)}).toString(), "ул. Мира, 1");
+    EXPECT_EQ(value("select dbo.GetMvl($1::uuid, 'TELEFON')", {Variant(id)}).toString(), "+99312");
+    EXPECT_EQ(count("select count(*) from dbo.Object where ClassID = 'CODETER' and Title = 'Тестовый район'"),
+              1);
+    EXPECT_EQ(count("select count(*) from dbo.Object where ClassID = 'MOL' and Title = 'Агент Тест'"), 1);
+}
+
+TEST_F(Import, DocumentRowsGoIntoAReceiptAndItsTotalsFollow) {
+    const QString vdc = object("VDC", "TSTIMP", "Приход тест");
+    const QString doc = value("insert into dbo.DocHeader (VDCID, TypeDoc, DocNum, DocDate, Date_Up, Sum_N) "
+                              "values ($1::uuid, 1, 1, now(), date_trunc('month', now())::date, 1) "
+                              "returning Rowguid",
+                              {Variant(vdc)})
+                            .toString();
+    object("GOODS", "TD1", "Мука");
+    ds.setSql("select * from dbo.DocHeader where Rowguid = $1::uuid");
+    ds.setParams({Variant(doc)});
+    ds.setUpdateTable("DocHeader", {"Rowguid"});
+    ASSERT_TRUE(ds.open());
+    dialogs.answers.enqueue(Answer::Yes);
+    run(doc, QStringLiteral("КОД\tНАИМЕНОВАНИЕ\tКОЛИЧЕСТВО\tЦЕНА\tСРОК ГОДНОСТИ\n"
+                            "TD1\t\t3\t2,5\t31.12.2027\n"
+                            "TD9\t\t1\t1\t\n"
+                            "\tРис\t2\t10\t\n"
+                            "TD1\t\t1\t1\tзавтра\n"));
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages[0].text.contains("Строка 3: нет товара с кодом «TD9»"));
+    EXPECT_TRUE(dialogs.messages[0].text.contains("Строка 5: «завтра» — дата в неизвестной форме"));
+    EXPECT_EQ(count("select count(*) from dbo.DocAction where MasterID = $1::uuid", {Variant(doc)}), 2);
+    EXPECT_EQ(value("select SumAction::float8 from dbo.DocAction where MasterID = $1::uuid and Ord = 1",
+                    {Variant(doc)})
+                  .toDouble(),
+              7.5);
+    EXPECT_EQ(value("select DateValid::text from dbo.DocAction where MasterID = $1::uuid and Ord = 1",
+                    {Variant(doc)})
+                  .toString(),
+              "2027-12-31");
+    EXPECT_EQ(goods("Рис"), 1);
+    EXPECT_EQ(
+        value("select DocSum::float8 from dbo.DocHeader where Rowguid = $1::uuid", {Variant(doc)}).toDouble(),
+        28.5);
+    EXPECT_EQ(
+        value("select Sum_4::float8 from dbo.DocHeader where Rowguid = $1::uuid", {Variant(doc)}).toDouble(),
+        27.5);
+}
+
+TEST_F(Import, RowsAreDeletedFromTheGridOnlyAfterTheQuestion) {
+    QApplication::clipboard()->setText(QStringLiteral("КОД\tНАИМЕНОВАНИЕ\nTX1\tА\nTX2\tБ\nTX3\tВ\n"));
+    dialogs.answers.enqueue(Answer::No);
+    dialogs.answers.enqueue(Answer::Yes);
+    int rowsAfterNo = 0, rowsAfterYes = 0;
+    QStringList lines;
+    {
+        ScopedModalHook hook(closing([&](QWidget* form) {
+            click(form, "Btn_Load");
+            auto* grid = form->findChild<QTableView*>("Tree");
+            grid->selectRow(1);
+            click(form, "Btn_Del");
+            rowsAfterNo = grid->model()->rowCount();
+            click(form, "Btn_Del");
+            rowsAfterYes = grid->model()->rowCount();
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                lines.append(grid->model()->headerData(r, Qt::Vertical).toString());
+        }));
+        dataImp(&ds, Variant(goodsClass), &srm);
+    }
+    EXPECT_EQ(rowsAfterNo, 3);
+    EXPECT_EQ(rowsAfterYes, 2);
+    EXPECT_EQ(lines, QStringList({"2", "4"}));
+    EXPECT_EQ(count("select count(*) from dbo.Object where Code in ('TX1', 'TX2', 'TX3')"), 0);
+}
