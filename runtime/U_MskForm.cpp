@@ -57,6 +57,7 @@ TMskForm::TMskForm(db::Connection& connection) : Q_Var(connection), Sql_Help(con
     TreeList->setHeaderLabels(
         {QStringLiteral("RowGuid"), QString(), QStringLiteral("Код"), QStringLiteral("Наименование")});
     TreeList->hideColumn(colGuid);
+    TreeList->setTreePosition(colTick); // the branches beside the ticks, not in the hidden column
     layout->addWidget(TreeList, 1);
     auto* buttons = new QHBoxLayout;
     auto* all = new QPushButton(QStringLiteral("Выбрать все"), this);

@@ -12,6 +12,7 @@
 #include "runtime/U_MskForm.h"
 
 #include <QStringList>
+#include <QTreeWidget>
 #include <cstdint>
 
 using namespace zelm;
@@ -33,6 +34,8 @@ void editMask(db::Dataset* DS, const Variant& ClassMsk, const Variant& DomainNam
     form.CodeID = CodeID;
     form.DomainName = DomainName;
     form.loadLanguage();
+    form.resize(560, 460);
+    form.tree()->setColumnWidth(2, 90);
     runModal(&form);
 }
 

@@ -14,8 +14,9 @@ QTreeWidget* makeTickTree(QWidget* parent, const QStringList& titles) {
     tree->setObjectName(QStringLiteral("TreeList"));
     tree->setHeaderLabels(QStringList{QStringLiteral("RowGuid"), QString()} + titles);
     tree->hideColumn(0);
+    tree->setTreePosition(1); // the branches beside the ticks, not in the hidden column
     tree->header()->setStretchLastSection(true);
-    tree->setColumnWidth(1, 40);
+    tree->setColumnWidth(1, 90); // room for the tick under two levels of branches
     return tree;
 }
 

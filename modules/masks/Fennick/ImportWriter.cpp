@@ -20,6 +20,23 @@ Variant textOrNull(const QString& text) {
     return text.isEmpty() ? Variant() : Variant(text);
 }
 
+// An array literal of texts for a text[] parameter; the empty text goes as NULL.
+QString textArray(const QStringList& items) {
+    QString out = QStringLiteral("{");
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i)
+            out += u',';
+        if (items[i].isEmpty()) {
+            out += QStringLiteral("NULL");
+            continue;
+        }
+        QString item = items[i];
+        item.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+        out += u'"' + item + u'"';
+    }
+    return out + u'}';
+}
+
 } // namespace
 
 ImportWriter::ImportWriter(db::Connection& connection, ImportTarget target, db::Dataset* Q_Doc)
@@ -160,6 +177,15 @@ bool ImportWriter::write(const ImportRow& row) {
     return false;
 }
 
+// The object's own column Price: the goods' price, the card's percentage (0 when it is none).
+QString ImportWriter::priceText(const ImportRow& row) const {
+    if (target_.classCode == u"GOODS" && row.has(QStringLiteral("price")))
+        return QString::number(number(row, QStringLiteral("price")), 'g', 17);
+    if (target_.classCode == u"DISCOUNT")
+        return QString::number(number(row, QStringLiteral("percent")), 'g', 17);
+    return {};
+}
+
 bool ImportWriter::writeObject(const ImportRow& row) {
     const QString cls = target_.classCode;
     const QString title = row.value(QStringLiteral("title"));
@@ -172,13 +198,19 @@ bool ImportWriter::writeObject(const ImportRow& row) {
     if (!objectId(cls, code).isBlank())
         return false; // an object that exists is neither changed nor written twice
     const Variant id = newObject(cls, code, title);
+    const QString price = priceText(row);
+    if (!price.isEmpty()) {
+        Q_Var.setSql(QStringLiteral("update dbo.Object set Price = $2::numeric where RowGuid = $1::uuid"));
+        Q_Var.setParams({id, Variant(price)});
+        run(Q_Var);
+    }
+    writeAttributes(id, row);
+    return true;
+}
+
+void ImportWriter::writeAttributes(const Variant& id, const ImportRow& row) {
+    const QString cls = target_.classCode;
     if (cls == u"GOODS") {
-        if (row.has(QStringLiteral("price"))) {
-            Q_Var.setSql(
-                QStringLiteral("update dbo.Object set Price = $2::numeric where RowGuid = $1::uuid"));
-            Q_Var.setParams({id, Variant(number(row, QStringLiteral("price")))});
-            run(Q_Var);
-        }
         writeGoodsExtras(id, row);
     } else if (cls == u"CONTRAGENT") {
         reference(id, "TERID", "CODETER", row.value(QStringLiteral("region")));
@@ -195,12 +227,73 @@ bool ImportWriter::writeObject(const ImportRow& row) {
             WriteMvl(Q_Var, id, Variant("TELEFON"), Variant(row.value(QStringLiteral("phone"))));
         WriteIvl(Q_Var, id, Variant("TYPECARD"),
                  row.has(QStringLiteral("cardtype")) ? row.value(QStringLiteral("cardtype")).toInt() : 2);
-        Q_Var.setSql(QStringLiteral("update dbo.Object set Price = $2::numeric where RowGuid = $1::uuid"));
-        Q_Var.setParams({id, Variant(number(row, QStringLiteral("percent")))});
-        run(Q_Var);
         reference(id, "CONTRAGENT", "CONTRAGENT", row.value(QStringLiteral("contragent")));
     }
-    return true;
+}
+
+// Whether a new object of the row has more to write than its own columns.
+bool ImportWriter::hasAttributes(const ImportRow& row) const {
+    static const QStringList own = {QStringLiteral("code"), QStringLiteral("title"), QStringLiteral("price"),
+                                    QStringLiteral("percent"), QStringLiteral("photo")};
+    if (target_.classCode == u"DISCOUNT")
+        return true; // the card type is always written
+    for (auto it = row.values.cbegin(); it != row.values.cend(); ++it)
+        if (!it.value().isEmpty() && !own.contains(it.key()))
+            return true;
+    return false;
+}
+
+int ImportWriter::writeRows(const QList<ImportRow>& rows) {
+    int written = 0;
+    if (target_.mode != ImportMode::Class) {
+        for (const ImportRow& row : rows)
+            written += write(row) ? 1 : 0;
+        return written;
+    }
+    // Rows that name their code go in with one statement; those that find or make their code by title
+    // follow one by one, so that they find the titles just written.
+    QStringList codes, titles, prices;
+    QList<const ImportRow*> named, byTitle;
+    for (const ImportRow& row : rows) {
+        if (!row.has(QStringLiteral("title")))
+            continue;
+        if (!row.has(QStringLiteral("code"))) {
+            byTitle.append(&row);
+            continue;
+        }
+        named.append(&row);
+        codes.append(row.value(QStringLiteral("code")));
+        titles.append(row.value(QStringLiteral("title")));
+        prices.append(priceText(row));
+    }
+    if (!named.isEmpty()) {
+        Q_ADD.setSql(QStringLiteral(
+            "insert into dbo.Object (ClassID, Code, Title, Price, ValidFrom) "
+            "select $1::text, r.c, r.t, r.p::numeric, date '1991-10-27' "
+            "from unnest($2::text[], $3::text[], $4::text[]) with ordinality r(c, t, p, n) "
+            "where not exists (select 1 from dbo.Object o where o.ClassID = $1::text and o.Code = "
+            "r.c::citext) "
+            "order by r.n on conflict (ClassID, Code) do nothing returning RowGuid, Code::text"));
+        Q_ADD.setParams({Variant(target_.classCode), Variant(textArray(codes)), Variant(textArray(titles)),
+                         Variant(textArray(prices))});
+        if (!Q_ADD.open())
+            throw db::DbException(Q_ADD.lastError());
+        QHash<QString, Variant> made;
+        for (bool more = Q_ADD.first(); more && !Q_ADD.eof(); more = Q_ADD.next())
+            made.insert(Q_ADD.value(1).toString(), Q_ADD.value(0));
+        Q_ADD.close();
+        for (const ImportRow* row : named) {
+            const Variant id = made.take(row->value(QStringLiteral("code")));
+            if (id.isBlank())
+                continue; // existing, or named twice in the paste: the first one stands
+            ++written;
+            if (hasAttributes(*row))
+                writeAttributes(id, *row);
+        }
+    }
+    for (const ImportRow* row : byTitle)
+        written += writeObject(*row) ? 1 : 0;
+    return written;
 }
 
 Variant ImportWriter::goodsOf(const ImportRow& row) {

@@ -29,6 +29,9 @@ public:
     QList<ImportProblem> check(const QList<ImportRow>& rows);
     // Writes one row; false when the row leaves nothing to write (an object that exists already).
     bool write(const ImportRow& row);
+    // Writes a run of rows as write() does row by row; answers how many were written. New dictionary
+    // objects that name their code go in with one statement.
+    int writeRows(const QList<ImportRow>& rows);
     // After the last row: the document's totals in the caller's header.
     void finish();
 
@@ -42,6 +45,9 @@ private:
     void writeGoodsExtras(const Variant& goods, const ImportRow& row);
     void reference(const Variant& owner, const char* field, const char* cls, const QString& title);
     bool writeObject(const ImportRow& row);
+    void writeAttributes(const Variant& id, const ImportRow& row);
+    bool hasAttributes(const ImportRow& row) const;
+    QString priceText(const ImportRow& row) const;
     bool writeDocumentRow(const ImportRow& row);
     bool writeBalanceRow(const ImportRow& row);
     Variant goodsOf(const ImportRow& row);

@@ -147,12 +147,23 @@ void TImpForm::formShow() {
     P_Title->clear();
     for (const QString& name : QStringList{QString()} + menuNames(target_)) {
         QAction* item = P_Title->addAction(name.isEmpty() ? QStringLiteral(" ") : name);
-        connect(item, &QAction::triggered, this, [this, name] { model_->setCaption(column_, name); });
+        connect(item, &QAction::triggered, this, [this, name] {
+            model_->setCaption(column_, name);
+            fitColumn(column_);
+        });
     }
 }
 
 void TImpForm::loadText(const QString& text) {
     model_->load(readTabText(text), menuNames(target_));
+    for (int c = 0; c < model_->columnCount(); ++c)
+        fitColumn(c);
+}
+
+// Wide enough for its caption, never narrower than the grid's 100.
+void TImpForm::fitColumn(int column) {
+    QHeaderView* header = Tree->horizontalHeader();
+    Tree->setColumnWidth(column, std::max(100, header->sectionSizeHint(column) + 8));
 }
 
 void TImpForm::Btn_LoadClick() {
@@ -226,25 +237,37 @@ int TImpForm::Btn_OptionClick() {
     progress.setObjectName(QStringLiteral("Progress"));
     progress.setWindowTitle(say("Загрузка"));
     progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
+    progress.setMinimumDuration(rows.size() >= 1000 ? 0 : 300);
+    // Esc closes the window without its cancel signal when the shortcut does not reach it.
+    bool stop = false;
+    connect(&progress, &QProgressDialog::canceled, this, [&stop] { stop = true; });
+    connect(&progress, &QDialog::rejected, this, [&stop] { stop = true; });
     int written = 0;
     try {
         db::Transaction transaction(*connection());
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (i % 100 == 0) {
+        // New dictionary objects go in runs; document rows one by one, so that a failure names its line.
+        const qsizetype run = target_.mode == ImportMode::Class ? 250 : 1;
+        for (qsizetype i = 0; i < rows.size(); i += run) {
+            if (i % 250 == 0) {
                 progress.setValue(int(i));
-                if (progress.wasCanceled()) {
+                if (stop) {
                     transaction.rollback();
                     ShowInfo(say("Запись прервана: ничего не записано"));
                     return 0;
                 }
             }
+            const QList<ImportRow> part = rows.mid(i, run);
             try {
-                written += writer.write(rows[i]) ? 1 : 0;
+                written += writer.writeRows(part);
             } catch (const db::DbException& e) {
                 transaction.rollback();
-                ShowInfo(say("Строка %1: %2").arg(rows[i].line).arg(e.error().text()) + u'\n' +
-                         say("Ничего не записано."));
+                const QString where = part.size() == 1
+                                          ? say("Строка %1: %2").arg(part.first().line).arg(e.error().text())
+                                          : say("Строки %1–%2: %3")
+                                                .arg(part.first().line)
+                                                .arg(part.last().line)
+                                                .arg(e.error().text());
+                ShowInfo(where + u'\n' + say("Ничего не записано."));
                 return 0;
             }
         }

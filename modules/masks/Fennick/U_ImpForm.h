@@ -70,6 +70,7 @@ protected:
 private:
     void TreeColumnHeaderClick(int column);
     QString say(const char* text);
+    void fitColumn(int column);
 
     db::Query Q_Var;
     ImportTarget target_;

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 using namespace zelm;
 using namespace zelm::test;
@@ -115,7 +116,9 @@ TEST_F(Import, GoodsWithABadRowAreWrittenWhenTheUserAcceptsTheGoodOnes) {
                                         "TI1\tЧай \"Зелёный\"\t12,50\tНапитки\tкг\tx\tM1\r\n"
                                         "TI2\tКофе\tдорого\tНапитки\tкг\tx\t\r\n"
                                         "\tСахар\t1 000\tБакалея\tкг\tx\t\r\n"
-                                        "TI4\t'); delete from dbo.Object; --\t3\t\t\t\t\r\n");
+                                        "TI4\t'); delete from dbo.Object; --\t3\t\t\t\t\r\n"
+                                        "TI5\tПапка C:\\Док \"1\", {2}\t\t\t\t\t\r\n"
+                                        "TI1\tДубль кода\t1\t\t\t\t\r\n");
     dialogs.answers.enqueue(Answer::Yes);
     run(goodsClass, text);
     EXPECT_EQ(shownCaptions,
@@ -129,6 +132,8 @@ TEST_F(Import, GoodsWithABadRowAreWrittenWhenTheUserAcceptsTheGoodOnes) {
     EXPECT_EQ(goods("Кофе"), 0);
     EXPECT_EQ(goods("Сахар"), 1);
     EXPECT_EQ(goods("'); delete from dbo.Object; --"), 1);
+    EXPECT_EQ(goods("Папка C:\\Док \"1\", {2}"), 1);
+    EXPECT_EQ(goods("Дубль кода"), 0); // the code's first row stands
     EXPECT_EQ(
         value("select Price::float8 from dbo.Object where ClassID = 'GOODS' and Code = 'TI1'").toDouble(),
         12.5);
@@ -243,4 +248,83 @@ TEST_F(Import, RowsAreDeletedFromTheGridOnlyAfterTheQuestion) {
     EXPECT_EQ(rowsAfterYes, 2);
     EXPECT_EQ(lines, QStringList({"2", "4"}));
     EXPECT_EQ(count("select count(*) from dbo.Object where Code in ('TX1', 'TX2', 'TX3')"), 0);
+}
+
+TEST_F(Import, EscDuringTheRunStopsItAndWritesNothing) {
+    QString text = QStringLiteral("КОД\tНАИМЕНОВАНИЕ\n");
+    for (int i = 1; i <= 1500; ++i)
+        text += QStringLiteral("TE%1\tТовар Esc %1\n").arg(i);
+    bool pressed = false;
+    QTimer esc;
+    esc.setInterval(5);
+    QObject::connect(&esc, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == u"Progress" && w->isVisible() && !pressed) {
+                pressed = true;
+                QTest::keyClick(w, Qt::Key_Escape);
+            }
+    });
+    esc.start();
+    run(goodsClass, text);
+    esc.stop();
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(count("select count(*) from dbo.Object where Title like 'Товар Esc %'"), 0);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages.last().text, "Запись прервана: ничего не записано");
+}
+
+TEST_F(Import, OpeningBalanceRowsGoToTheCallersDataset) {
+    const QString single = object("ACCOUNT", "TA60", "Расчёты с покупателями");
+    const QString goodsAccount = object("ACCOUNT", "TA41", "Товары");
+    object("ACCOUNT", "TA00", "Без аналитики");
+    exec("insert into dbo.Object_Msk (MasterID, CodeID, CodeMsk) values ('ACCOUNTAGENT', $1::uuid, "
+         "'CONTRAGENT')",
+         {Variant(single)});
+    exec("insert into dbo.Object_Msk (MasterID, CodeID, CodeMsk, Ord) values ('ACCOUNTAGENT', $1::uuid, "
+         "'STOCK', 1), "
+         "('ACCOUNTAGENT', $1::uuid, 'GOODS', 2)",
+         {Variant(goodsAccount)});
+    const QString stock = object("STOCK", "TS1", "Склад тест");
+    const QString vdc = object("VDC", "TSTBAL", "Остатки тест");
+    const QString doc = value("insert into dbo.Doc01 (VDCID, TYPEDOC, DocNum, DocDate, Date_Up) values "
+                              "($1::uuid, 100, 1, now(), date_trunc('month', now())::date) returning Rowguid",
+                              {Variant(vdc)})
+                            .toString();
+    for (const char* f : {"UnitID", "Un_1_ID", "Un_2_ID"})
+        ds.addField(f, db::FieldType::Uuid);
+    ds.addField("BarCode", db::FieldType::Text);
+    for (const char* f : {"Price", "San_D_A", "PUL_D_A", "PUL_C_A"})
+        ds.addField(f, db::FieldType::Double);
+    ASSERT_TRUE(ds.open());
+    dialogs.answers.enqueue(Answer::Yes);
+    run(doc, QStringLiteral("СЧЕТ\tКОД\tНАИМЕНОВАНИЕ\tСКЛАД\tКОЛИЧЕСТВО\tЦЕНА\tСУММА\tДЕБЕТ\tКРЕДИТ\n"
+                            "TA60\t\tООО Бета\t\t\t\t\t100\t\n"
+                            "TA41\tTG1\tГвозди\tTS1\t5\t2\t100\t120\t\n"
+                            "TA99\t\tНет счёта\t\t\t\t\t1\t\n"
+                            "TA41\tTG2\tШурупы\tTS9\t1\t1\t\t\t\n"
+                            "TA00\t\tБез аналитики\t\t\t\t\t1\t\n"));
+    EXPECT_EQ(shownCaptions.first(), "СЧЕТ");
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    const QString problems = dialogs.messages[0].text;
+    EXPECT_TRUE(problems.contains("Строка 4: нет счёта с кодом «TA99»")) << problems.toStdString();
+    EXPECT_TRUE(problems.contains("Строка 5: нет склада с кодом «TS9»")) << problems.toStdString();
+    EXPECT_TRUE(problems.contains("Строка 6: у счёта «TA00» нет аналитики")) << problems.toStdString();
+    ASSERT_EQ(ds.recordCount(), 2);
+    const QString beta =
+        value("select RowGuid from dbo.Object where ClassID = 'CONTRAGENT' and Title = 'ООО Бета'")
+            .toString();
+    ASSERT_FALSE(beta.isEmpty());
+    auto same = [](QString a, QString b) {
+        return a.remove('{').remove('}').toLower() == b.remove('{').remove('}').toLower();
+    };
+    EXPECT_TRUE(same(ds.fieldAt(0, 0).asString(), single));
+    EXPECT_TRUE(same(ds.fieldAt(0, 1).asString(), beta));
+    EXPECT_EQ(ds.fieldAt(0, 6).asDouble(), 100);
+    EXPECT_TRUE(same(ds.fieldAt(1, 1).asString(), stock));
+    EXPECT_TRUE(
+        same(ds.fieldAt(1, 2).asString(),
+             value("select RowGuid from dbo.Object where ClassID = 'GOODS' and Code = 'TG1'").toString()));
+    EXPECT_EQ(ds.fieldAt(1, 5).asDouble(), 5);
+    EXPECT_EQ(ds.fieldAt(1, 6).asDouble(), 120); // the debit wins over the sum
+    EXPECT_EQ(goods("Шурупы"), 0);
 }
