@@ -29,7 +29,7 @@ QStringList TmGrid::filterList(const TmGridColumn* column) const {
     db::Dataset* ds = dataset();
     if (!ds || !column)
         return {};
-    if (ds->canFetchMore()) {
+    if (!ds->hasAllRows()) {
         BusyCursor busy;
         ds->fetchAll();
     }

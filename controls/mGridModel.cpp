@@ -159,8 +159,8 @@ void GridModel::buildGroups() {
     ordered_ = !groupColumns_.empty() || sorted || filtered;
     if (!ordered_)
         return;
-    // A dataset that pages its rows reads the rest first: the order covers every row.
-    if (ds->canFetchMore()) {
+    // A dataset that pages its rows reads the rest first, and holds them all: the order covers every row.
+    if (!ds->hasAllRows()) {
         BusyCursor busy;
         readingAll_ = true;
         ds->fetchAll();

@@ -27,9 +27,9 @@ void GridView::verticalScrollbarValueChanged(int value) {
 
 QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     if (action == MoveEnd && modifiers.testFlag(Qt::ControlModifier)) {
-        // The rest in one statement rather than a page at a time.
+        // The rest in few statements rather than a page at a time.
         if (db::Dataset* ds = grid_->dataset(); ds && ds->canFetchMore())
-            ds->fetchAll();
+            ds->readToEnd();
     } else if (action == MoveDown || action == MovePageDown) {
         const QModelIndex current = currentIndex();
         if (current.isValid() && !current.parent().isValid() && current.row() == model()->rowCount() - 1)

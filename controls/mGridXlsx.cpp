@@ -28,7 +28,7 @@ bool TmGrid::exportXlsx(const QString& path, QString* error) const {
     const QList<TmGridColumn*> shown = visibleColumns();
     db::Dataset* ds = dataset();
     // The sheet holds every row, also those a paged dataset has not read yet.
-    if (ds && ds->canFetchMore() && !ds->fetchAll())
+    if (ds && !ds->hasAllRows() && !ds->fetchAll())
         return fail(ds->lastError().message);
     xlsx::Workbook book;
     xlsx::Sheet& sheet = book.addSheet();

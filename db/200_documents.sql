@@ -68,7 +68,8 @@ create table dbo.Doc350 (
     BaseName text
 );
 
-create index doc350_docdate on dbo.Doc350 (DocDate, ComputerID, Ord);
+-- The shift journal reads its shifts a page at a time in this order.
+create index doc350_docdate on dbo.Doc350 (DocDate, ComputerID, Ord, Rowguid);
 create index doc350_computerid on dbo.Doc350 (ComputerID, DocDate);
 
 -- A shift has no audit trigger: its Updated is the closing time, which only the shift's own logic writes;

@@ -63,7 +63,8 @@ create index unact_docdate on dbo.UnAct (DocDate);
 create index unact_un_1_id_docdate on dbo.UnAct (Un_1_ID, DocDate);
 create index unact_un_2_id on dbo.UnAct (Un_2_ID);
 create index unact_cor_1_id_docdate on dbo.UnAct (Cor_1_ID, DocDate);
-create index unact_vdcid_docdate on dbo.UnAct (VDCID, DocDate);
+-- The posting journal reads a kind's postings a page at a time in this order.
+create index unact_vdcid_docdate on dbo.UnAct (VDCID, DocDate, DocNum, Ord);
 create index unact_qivid on dbo.UnAct (QivID);
 
 -- Date_Up is the month of DocDate, whatever the writer put there.

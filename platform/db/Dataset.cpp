@@ -4,6 +4,8 @@
 #include "PgValue.h"
 
 #include <algorithm>
+#include <atomic>
+#include <map>
 
 namespace zelm::db {
 
@@ -60,9 +62,19 @@ struct Column {
             v.insert(v.begin() + std::ptrdiff_t(r), Value());
         });
     }
-    void removeRow(size_t r) {
-        nulls.erase(nulls.begin() + std::ptrdiff_t(r));
-        forData([r](auto& v) { v.erase(v.begin() + std::ptrdiff_t(r)); });
+    void removeRow(size_t r) { eraseRows(r, 1); }
+    // n Null rows before row r.
+    void insertRows(size_t r, size_t n) {
+        nulls.insert(nulls.begin() + std::ptrdiff_t(r), n, 1);
+        forData([r, n](auto& v) {
+            using Value = typename std::decay_t<decltype(v)>::value_type;
+            v.insert(v.begin() + std::ptrdiff_t(r), n, Value());
+        });
+    }
+    void eraseRows(size_t r, size_t n) {
+        nulls.erase(nulls.begin() + std::ptrdiff_t(r), nulls.begin() + std::ptrdiff_t(r + n));
+        forData(
+            [r, n](auto& v) { v.erase(v.begin() + std::ptrdiff_t(r), v.begin() + std::ptrdiff_t(r + n)); });
     }
 
     Cell get(size_t r) const {
@@ -135,6 +147,9 @@ struct FieldDef {
     FieldType type;
 };
 
+// Pages a statement when a dataset that drops pages reads to its end.
+constexpr int readAhead = 10;
+
 int findColumn(const std::vector<Column>& columns, const QString& name) {
     for (size_t c = 0; c < columns.size(); ++c) {
         if (columns[c].name.compare(name, Qt::CaseInsensitive) == 0)
@@ -161,6 +176,27 @@ struct Dataset::Impl {
     bool more = false;
     bool fetchFailed = false;
     std::vector<Cell> pageLast;
+    // Dropping pages far from the view: at most keptPages pages are held (0: every row read is), unless
+    // fetchAll() asked for every row. The columns hold the rows from windowStart on; marks tell where each
+    // page read starts and the order values of the row before it, to read it again.
+    struct PageMark {
+        std::vector<Cell> after; // empty: from the first row
+        int first = 0;
+        int rows = 0;
+    };
+    int keptPages = 0;
+    bool keepAll = false;
+    // While views are told of rows changing, the window stays as it is: rows not held read as Null.
+    int pinned = 0;
+    struct Pin {
+        explicit Pin(Impl* impl) : d(impl) { ++d->pinned; }
+        ~Pin() { --d->pinned; }
+        Pin(const Pin&) = delete;
+        Pin& operator=(const Pin&) = delete;
+        Impl* d;
+    };
+    int windowStart = 0;
+    std::vector<PageMark> marks;
 
     std::vector<Column> columns;
     int rows = 0;
@@ -220,7 +256,8 @@ struct Dataset::Impl {
         const int r = rowOf(f);
         if (r < 0 || r >= rows)
             return Cell();
-        return c.get(size_t(r));
+        const size_t local = at(r);
+        return isHeld(r) ? c.get(local) : Cell();
     }
     template <typename F> auto read(const Field& f, F&& convert) {
         const Column& c = columnOf(f);
@@ -254,7 +291,7 @@ struct Dataset::Impl {
             lastError = e.error();
             throw;
         }
-        c.set(size_t(row), cell);
+        c.set(at(row), cell);
         if (state != DatasetState::CalcFields) {
             modified[size_t(f.column_)] = 1;
             emit q->rowsChanged(row, row);
@@ -267,9 +304,13 @@ struct Dataset::Impl {
         if (!allow(events.beforeScroll))
             return false;
         const int row = atEnd || current < 0 ? rows : current;
+        // The window reaches the row, or the last row when the new one comes after it.
+        const size_t local = row < rows ? at(row) : rows > 0 ? at(rows - 1) + 1 : 0;
+        const Pin pin(this);
         emit q->rowAboutToBeInserted(row);
         for (Column& c : columns)
-            c.insertRow(size_t(row));
+            c.insertRow(local);
+        markRows(row < rows ? row : rows - 1, 1);
         ++rows;
         emit q->rowInserted(row);
         original.clear();
@@ -282,11 +323,12 @@ struct Dataset::Impl {
         return true;
     }
 
-    std::vector<Cell> rowCells(int r) const {
+    std::vector<Cell> rowCells(int r) {
         std::vector<Cell> out;
         out.reserve(columns.size());
+        const size_t local = at(r);
         for (const Column& c : columns)
-            out.push_back(c.get(size_t(r)));
+            out.push_back(c.get(local));
         return out;
     }
 
@@ -327,6 +369,8 @@ struct Dataset::Impl {
             return false;
         }
         rows = n;
+        windowStart = 0;
+        marks.clear();
         return true;
     }
 
@@ -407,6 +451,34 @@ struct Dataset::Impl {
 
     detail::ResultPtr runSelect() { return select(sql.toUtf8(), paramValues()); }
 
+    // The statements of the pages after the first are run again and again: each is prepared once on the
+    // connection (by its text), so that the server does not plan it for every page.
+    std::map<QByteArray, QByteArray> preparedPages;
+    detail::ResultPtr selectPrepared(const QByteArray& statement,
+                                     const std::vector<std::optional<QByteArray>>& values) {
+        static std::atomic<int> names{0};
+        auto it = preparedPages.find(statement);
+        const bool prepare = it == preparedPages.end();
+        if (prepare)
+            it = preparedPages.emplace(statement, "zelm_page_" + QByteArray::number(++names)).first;
+        detail::ResultPtr r =
+            detail::execPrepared(*connection, it->second, statement, values, prepare, lastError);
+        if (!r && prepare)
+            preparedPages.erase(it);
+        if (r && PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+            fail("", QStringLiteral("Запрос не вернул строк"));
+            return nullptr;
+        }
+        return r;
+    }
+    void dropPrepared() {
+        for (const auto& [text, name] : preparedPages) {
+            DbError ignored;
+            detail::exec(*connection, "deallocate " + name, {}, ignored);
+        }
+        preparedPages.clear();
+    }
+
     bool paged() const { return pageSize > 0 && !sql.trimmed().isEmpty(); }
 
     std::vector<std::optional<QByteArray>> paramValues() const {
@@ -429,7 +501,7 @@ struct Dataset::Impl {
     enum class From { Start, Last, FirstNull };
 
     // At most limit rows (0: all) of the statement in the page order.
-    detail::ResultPtr runPage(From from, int limit) {
+    detail::ResultPtr runPage(From from, int limit, const std::vector<Cell>& bound = {}) {
         if (!connection) {
             fail("08003", QStringLiteral("Набору данных не задано соединение"));
             return nullptr;
@@ -439,14 +511,15 @@ struct Dataset::Impl {
             QByteArray statement;
             if (from == From::Last) {
                 std::vector<bool> afterNull;
-                for (size_t k = 0; k < pageLast.size(); ++k) {
-                    afterNull.push_back(pageLast[k].null);
-                    if (!pageLast[k].null)
+                for (size_t k = 0; k < bound.size(); ++k) {
+                    afterNull.push_back(bound[k].null);
+                    if (!bound[k].null)
                         values.push_back(detail::cellParam(
-                            columns[size_t(findColumn(columns, pageKeys[int(k)]))].type, pageLast[k]));
+                            columns[size_t(findColumn(columns, pageKeys[int(k)]))].type, bound[k]));
                 }
                 statement = detail::pageStatement(sql.toUtf8(), quotedKeys(), &afterNull,
                                                   int(params.size()) + 1, limit);
+                return selectPrepared(statement, values);
             } else if (from == From::FirstNull) {
                 statement = detail::firstNullStatement(sql.toUtf8(), quotedKeys(), limit);
             } else {
@@ -462,64 +535,326 @@ struct Dataset::Impl {
     // The order values of the last row read from the server, to read on from; false when an order field is
     // not among the fields.
     bool rememberLast() {
-        pageLast.clear();
         for (const QString& k : pageKeys) {
             const int c = findColumn(columns, k);
             if (c < 0 || columns[size_t(c)].calculated)
                 return fail("42703", QStringLiteral("Поле порядка «%1» не найдено").arg(k));
-            pageLast.push_back(rows > 0 ? columns[size_t(c)].get(size_t(rows - 1)) : Cell());
+        }
+        pageLast = rows > 0 ? keysOf(rows - 1) : std::vector<Cell>(size_t(pageKeys.size()));
+        return true;
+    }
+
+    // The order values of a row held.
+    std::vector<Cell> keysOf(int row) {
+        std::vector<Cell> keys;
+        const size_t local = at(row);
+        for (const QString& k : pageKeys) {
+            const int c = findColumn(columns, k);
+            keys.push_back(c < 0 ? Cell() : columns[size_t(c)].get(local));
+        }
+        return keys;
+    }
+
+    // Rows read from the server: at most limit (0: all) after a row (none: from the first row), with those
+    // whose first order value is Null that a bound on it passed over.
+    struct Fetched {
+        detail::ResultPtr rows, tail;
+        int n = 0, nTail = 0;
+        bool more = false;
+    };
+    bool fetchAfter(const std::vector<Cell>& bound, int limit, Fetched& f) {
+        const bool fromStart = bound.empty();
+        f.rows = runPage(fromStart ? From::Start : From::Last, limit > 0 ? limit + 1 : 0, bound);
+        if (!f.rows)
+            return false;
+        const int got = PQntuples(f.rows.get());
+        // The bound on the first order field passed over the rows where it is Null, which come last: a page
+        // that came short goes on with them.
+        if (!fromStart && !bound[0].null && (limit == 0 || got <= limit)) {
+            f.tail = runPage(From::FirstNull, limit > 0 ? limit - got + 1 : 0);
+            if (!f.tail)
+                return false;
+        }
+        const int gotTail = f.tail ? PQntuples(f.tail.get()) : 0;
+        f.n = limit > 0 ? std::min(got, limit) : got;
+        f.nTail = limit > 0 ? std::min(gotTail, limit - f.n) : gotTail;
+        f.more = limit > 0 && got + gotTail > limit;
+        const int fields = int(columns.size() - calcFields.size());
+        if (PQnfields(f.rows.get()) != fields || (f.tail && PQnfields(f.tail.get()) != fields))
+            return fail("", QStringLiteral("Следующая страница пришла с другими полями"));
+        return true;
+    }
+    // The fetched rows into the columns from row `local` of the columns on (the rows are there, Null).
+    bool place(const Fetched& f, int local) {
+        return readRows(f.rows.get(), f.n, local) &&
+               (!f.tail || readRows(f.tail.get(), f.nTail, local + f.n));
+    }
+
+    // ---- the window of a dataset that drops pages ----
+
+    bool windowed() const { return keptPages > 0 && paged(); }
+    int held() const { return columns.empty() ? 0 : int(columns.front().nulls.size()); }
+    bool isHeld(int row) const { return row >= windowStart && row < windowStart + held(); }
+    bool holdsAll() const { return windowStart == 0 && held() == rows; }
+    // The place of a row in the columns, its page read again first when it was dropped.
+    size_t at(int row) {
+        if (windowed() && !isHeld(row) && row >= 0 && row < rows)
+            hold(row);
+        return size_t(row - windowStart);
+    }
+    // The page a row is on.
+    int pageOf(int row) const {
+        auto it = std::upper_bound(marks.begin(), marks.end(), row,
+                                   [](int r, const PageMark& m) { return r < m.first; });
+        return int(it - marks.begin()) - 1;
+    }
+    // The pages held: the first and the last.
+    std::pair<int, int> heldPages() const {
+        return held() == 0 ? std::pair{-1, -2}
+                           : std::pair{pageOf(windowStart), pageOf(windowStart + held() - 1)};
+    }
+    // Page marks for rows from `first` on, read after `after`: one a page.
+    void addMarks(int first, int count, std::vector<Cell> after) {
+        for (int s = 0; s < count; s += pageSize) {
+            PageMark m;
+            m.after = s == 0 ? std::move(after) : keysOf(first + s - 1);
+            m.first = first + s;
+            m.rows = std::min(pageSize, count - s);
+            marks.push_back(std::move(m));
+        }
+    }
+    // A row came (delta 1) or went (-1) on the page of `row`; the pages after it move.
+    void markRows(int row, int delta) {
+        const int p = pageOf(row);
+        if (p < 0)
+            return;
+        marks[size_t(p)].rows += delta;
+        for (size_t k = size_t(p) + 1; k < marks.size(); ++k)
+            marks[k].first += delta;
+    }
+    // Reads page p again before (front) or after the rows held; false with the error kept when it fails.
+    bool readPage(int p, bool front) {
+        PageMark& m = marks[size_t(p)];
+        if (m.rows == 0)
+            return true;
+        Fetched f;
+        if (!fetchAfter(m.after, m.rows, f))
+            return false;
+        const int local = front ? 0 : held();
+        for (Column& c : columns)
+            c.insertRows(size_t(local), size_t(m.rows));
+        if (front)
+            windowStart -= m.rows;
+        // Rows the server no longer has stay Null: the rows keep their numbers until the next load.
+        if (!place(f, local))
+            return false;
+        for (int r = m.first; r < m.first + m.rows; ++r)
+            calc(r);
+        return true;
+    }
+    // Holds the page of a row: the pages next to those held are added to them, any other page replaces them
+    // (in edit or insert state the pages between are read too, so the row being edited stays).
+    void hold(int row) {
+        if (pinned)
+            return;
+        const int p = pageOf(row);
+        if (p < 0)
+            return;
+        auto [first, last] = heldPages();
+        const bool editing = state == DatasetState::Edit || state == DatasetState::Insert;
+        if (held() == 0 || (!editing && (p < first - 1 || p > last + 1))) {
+            for (Column& c : columns)
+                c.resize(0);
+            windowStart = marks[size_t(p)].first;
+            first = p;
+            last = p - 1;
+        }
+        bool ok = true;
+        while (ok && p < first)
+            ok = readPage(--first, true);
+        while (ok && p > last)
+            ok = readPage(++last, false);
+        trim(p < first + (last - first) / 2);
+    }
+    // Drops pages while more are held than kept: those at the end away from the view.
+    void trim(bool dropLast) {
+        if (!windowed() || keepAll || pinned || state == DatasetState::Edit || state == DatasetState::Insert)
+            return;
+        for (;;) {
+            const auto [first, last] = heldPages();
+            if (last - first + 1 <= keptPages)
+                break;
+            const PageMark& m = marks[size_t(dropLast ? last : first)];
+            const int n = std::min(m.rows, held());
+            for (Column& c : columns)
+                c.eraseRows(dropLast ? size_t(held() - n) : 0, size_t(n));
+            if (!dropLast)
+                windowStart += n;
+            if (n == 0)
+                break;
+        }
+    }
+
+    // Every row of the statement into the columns, for a caller that needs them all at once (ordering,
+    // export); the rows keep their numbers, those that came since are appended.
+    bool reloadAll() {
+        if (state != DatasetState::Browse)
+            return fail("55000", QStringLiteral("Строки дочитываются только вне правки"));
+        Fetched f;
+        if (!fetchAfter({}, 0, f)) {
+            fetchFailed = true;
+            return false;
+        }
+        const Pin pin(this);
+        const int count = f.n;
+        const int before = rows;
+        if (count < before)
+            emit q->aboutToReset();
+        for (Column& c : columns) {
+            c.resize(0);
+            c.resize(size_t(count));
+        }
+        windowStart = 0;
+        marks.clear();
+        more = false;
+        if (!place(f, 0)) {
+            rows = 0;
+            fetchFailed = true;
+            if (count < before)
+                emit q->resetDone();
+            return false;
+        }
+        if (count > before)
+            emit q->rowsAboutToBeAppended(before, count - 1);
+        rows = count;
+        addMarks(0, rows, {});
+        rememberLast();
+        calcAll();
+        if (count < before) {
+            current = std::min(current, rows - 1);
+            emit q->resetDone();
+        } else {
+            if (count > before)
+                emit q->rowsAppended(before, count - 1);
+            if (before > 0)
+                emit q->rowsChanged(0, before - 1);
         }
         return true;
+    }
+
+    // Reads the pages held again from where they start; pages after them move by the rows they gained or
+    // lost. At the end, rows that came since are read too, a page of them at most.
+    bool refreshWindow() {
+        if (held() == 0 && rows > 0)
+            at(std::max(current, 0));
+        const auto [first, last] = heldPages();
+        const bool atEnd = windowStart + held() == rows;
+        const int oldHeld = held();
+        Fetched f;
+        if (first < 0 || !fetchAfter(marks[size_t(first)].after, atEnd ? oldHeld + pageSize : oldHeld, f))
+            return first < 0;
+        std::vector<Cell> key;
+        std::vector<int> keyColumns;
+        if (isHeld(current))
+            for (const QString& k : keyFields) {
+                const int c = findColumn(columns, k);
+                if (c < 0)
+                    break;
+                keyColumns.push_back(c);
+                key.push_back(columns[size_t(c)].get(size_t(current - windowStart)));
+            }
+        const int count = f.n + f.nTail;
+        const Pin pin(this);
+        emit q->aboutToReset();
+        for (Column& c : columns) {
+            c.resize(0);
+            c.resize(size_t(count));
+        }
+        const bool ok = place(f, 0);
+        const int delta = count - oldHeld;
+        const std::vector<Cell> after = marks[size_t(first)].after;
+        std::vector<PageMark> later(marks.begin() + last + 1, marks.end());
+        marks.resize(size_t(first));
+        rows += delta;
+        addMarks(windowStart, count, after);
+        for (PageMark& m : later) {
+            m.first += delta;
+            marks.push_back(std::move(m));
+        }
+        if (atEnd) {
+            more = f.more;
+            rememberLast();
+        }
+        int row = -1;
+        if (!key.empty() && key.size() == size_t(keyFields.size()))
+            for (int i = 0; i < count && row < 0; ++i) {
+                bool same = true;
+                for (size_t k = 0; k < key.size() && same; ++k)
+                    same = columns[size_t(keyColumns[k])].equal(size_t(i), key[k]);
+                if (same)
+                    row = windowStart + i;
+            }
+        current = row >= 0 ? row : std::min(current, rows - 1);
+        bof = eof = rows == 0;
+        modified.assign(columns.size(), 0);
+        calcAll();
+        emit q->resetDone();
+        emit q->currentRowChanged(current);
+        notify(events.afterScroll);
+        return ok;
     }
 
     // Rows after the last one read (at most limit, 0: all) appended to the rows.
     bool appendPage(int limit) {
         if (!active)
             return fail("55000", QStringLiteral("Набор данных закрыт"));
-        if (!more || fetchFailed)
+        // A view that asks for more while told of rows changing gets them later.
+        if (!more || fetchFailed || pinned)
             return true;
         if (state != DatasetState::Browse)
             return fail("55000", QStringLiteral("Строки дочитываются только вне правки"));
-        const bool boundOnFirst = !pageLast.empty() && !pageLast[0].null;
-        detail::ResultPtr r = runPage(From::Last, limit > 0 ? limit + 1 : 0);
-        if (!r) {
+        // The new rows follow the rows held: the last page read is held again when the view went elsewhere,
+        // so that views can still read the row before the new ones.
+        if (windowed() && rows > 0 && windowStart + held() != rows)
+            at(rows - 1);
+        bool ok;
+        {
+            const Pin pin(this);
+            ok = appendRows(limit);
+        }
+        trim(false);
+        return ok;
+    }
+    bool appendRows(int limit) {
+        Fetched f;
+        if (!fetchAfter(pageLast, limit, f)) {
             fetchFailed = true;
             return false;
         }
-        const int got = PQntuples(r.get());
-        // The bound on the first order field passed over the rows where it is Null, which come last: a page
-        // that came short goes on with them.
-        detail::ResultPtr tail;
-        if (boundOnFirst && (limit == 0 || got <= limit)) {
-            tail = runPage(From::FirstNull, limit > 0 ? limit - got + 1 : 0);
-            if (!tail) {
-                fetchFailed = true;
-                return false;
-            }
-        }
-        const int gotTail = tail ? PQntuples(tail.get()) : 0;
-        const int n = limit > 0 ? std::min(got, limit) : got;
-        const int nTail = limit > 0 ? std::min(gotTail, limit - n) : gotTail;
-        more = limit > 0 && got + gotTail > limit;
-        if (n + nTail == 0)
+        more = f.more;
+        const int count = f.n + f.nTail;
+        if (count == 0)
             return true;
-        const int fields = int(columns.size() - calcFields.size());
-        if (PQnfields(r.get()) != fields || (tail && PQnfields(tail.get()) != fields)) {
-            fetchFailed = true;
-            return fail("", QStringLiteral("Следующая страница пришла с другими полями"));
+        if (windowStart + held() != rows) {
+            for (Column& c : columns)
+                c.resize(0);
+            windowStart = rows;
         }
         // Read beside the rows first: views learn of the new rows only once they are all there.
         const int first = rows;
+        const int local = first - windowStart;
         for (Column& c : columns)
-            c.resize(size_t(first + n + nTail));
-        if (!readRows(r.get(), n, first) || (tail && !readRows(tail.get(), nTail, first + n))) {
+            c.resize(size_t(local + count));
+        if (!place(f, local)) {
             for (Column& c : columns)
-                c.resize(size_t(first));
+                c.resize(size_t(local));
             fetchFailed = true;
             return false;
         }
-        emit q->rowsAboutToBeAppended(first, first + n + nTail - 1);
-        rows = first + n + nTail;
+        emit q->rowsAboutToBeAppended(first, first + count - 1);
+        rows = first + count;
+        if (windowed())
+            addMarks(first, count, pageLast);
         rememberLast();
         for (int row = first; row < rows; ++row)
             calc(row);
@@ -532,8 +867,9 @@ struct Dataset::Impl {
             return;
         const DatasetState saved = state;
         const size_t firstCalc = columns.size() - calcFields.size();
+        const size_t local = at(row);
         for (size_t c = firstCalc; c < columns.size(); ++c)
-            columns[c].set(size_t(row), Cell());
+            columns[c].set(local, Cell());
         state = DatasetState::CalcFields;
         calcRow = row;
         struct Restore {
@@ -549,7 +885,7 @@ struct Dataset::Impl {
     void calcAll() {
         if (!events.onCalcFields || calcFields.empty())
             return;
-        for (int r = 0; r < rows; ++r)
+        for (int r = windowStart; r < windowStart + held(); ++r)
             calc(r);
     }
 
@@ -619,7 +955,7 @@ struct Dataset::Impl {
             if (!PQgetisnull(r, 0, k) &&
                 !detail::parseCell(col.type, PQgetvalue(r, 0, k), PQgetlength(r, 0, k), cell))
                 continue;
-            col.set(size_t(row), cell);
+            col.set(at(row), cell);
         }
     }
 
@@ -633,7 +969,7 @@ struct Dataset::Impl {
                 for (size_t c = 0; c < columns.size(); ++c) {
                     if (!modified[c] || columns[c].calculated)
                         continue;
-                    const Cell cell = columns[c].get(size_t(current));
+                    const Cell cell = columns[c].get(at(current));
                     values.push_back(cell.null ? std::nullopt
                                                : std::optional(detail::cellParam(columns[c].type, cell)));
                     names += (names.isEmpty() ? "" : ", ") + quote(columns[c].name);
@@ -648,7 +984,7 @@ struct Dataset::Impl {
                 for (size_t c = 0; c < columns.size(); ++c) {
                     if (!modified[c] || columns[c].calculated)
                         continue;
-                    const Cell cell = columns[c].get(size_t(current));
+                    const Cell cell = columns[c].get(at(current));
                     values.push_back(cell.null ? std::nullopt
                                                : std::optional(detail::cellParam(columns[c].type, cell)));
                     sets += (sets.isEmpty() ? "" : ", ") + quote(columns[c].name) + " = $" +
@@ -694,10 +1030,29 @@ struct Dataset::Impl {
 
     bool writesBack() const { return connection && !updateTable.isEmpty(); }
 
+    // Takes a row out of the rows; the next one (or the new last) becomes current.
+    void takeOut(int row) {
+        const size_t local = at(row);
+        {
+            const Pin pin(this);
+            emit q->rowAboutToBeRemoved(row);
+            for (Column& c : columns)
+                c.removeRow(local);
+            markRows(row, -1);
+            --rows;
+            emit q->rowRemoved(row);
+        }
+        current = -1;
+        setCurrent(std::min(row, rows - 1));
+        bof = eof = rows == 0;
+    }
+
     void resetRows() {
         emit q->aboutToReset();
         columns.clear();
         rows = 0;
+        windowStart = 0;
+        marks.clear();
         current = -1;
         bof = eof = true;
         original.clear();
@@ -840,7 +1195,7 @@ void Dataset::addCalculatedField(const QString& name, FieldType type) {
     emit aboutToReset();
     d_->calcFields.push_back({name, type});
     d_->columns.emplace_back(name, type, true);
-    d_->columns.back().resize(size_t(d_->rows));
+    d_->columns.back().resize(size_t(d_->held()));
     d_->modified.push_back(0);
     if (d_->state == DatasetState::Edit)
         d_->original.emplace_back();
@@ -863,7 +1218,7 @@ bool Dataset::open() {
     }
     emit aboutToReset();
     bool ok = true;
-    d_->more = d_->fetchFailed = false;
+    d_->more = d_->fetchFailed = d_->keepAll = false;
     if (r) {
         const int got = PQntuples(r.get());
         ok = d_->load(r.get(), d_->paged() ? d_->pageSize : std::numeric_limits<int>::max());
@@ -871,6 +1226,8 @@ bool Dataset::open() {
         if (ok && d_->paged()) {
             d_->more = got > d_->pageSize;
             ok = d_->rememberLast();
+            if (d_->windowed())
+                d_->addMarks(0, d_->rows, {});
         }
     } else {
         std::vector<FieldDef> defs(d_->memoryFields);
@@ -904,6 +1261,8 @@ void Dataset::close() {
     d_->active = false;
     d_->more = d_->fetchFailed = false;
     d_->state = DatasetState::Inactive;
+    if (d_->connection)
+        d_->dropPrepared();
     d_->resetRows();
     emit currentRowChanged(-1);
 }
@@ -915,6 +1274,8 @@ bool Dataset::refresh() {
         recalculate();
         return true;
     }
+    if (d_->windowed())
+        return d_->refreshWindow();
     // A paged dataset reads again as many rows as it holds.
     const int want = std::max(d_->pageSize, d_->rows);
     detail::ResultPtr r = d_->paged() ? d_->runPage(Impl::From::Start, want + 1) : d_->runSelect();
@@ -978,9 +1339,10 @@ void Dataset::recalculate() {
     emit rowsChanged(0, d_->rows - 1);
 }
 
-void Dataset::setPaging(const QStringList& orderFields, int pageSize) {
+void Dataset::setPaging(const QStringList& orderFields, int pageSize, int keptPages) {
     d_->pageKeys = orderFields;
     d_->pageSize = orderFields.isEmpty() ? 0 : std::max(pageSize, 0);
+    d_->keptPages = std::max(keptPages, 0);
 }
 
 bool Dataset::canFetchMore() const {
@@ -988,7 +1350,7 @@ bool Dataset::canFetchMore() const {
 }
 
 bool Dataset::hasAllRows() const {
-    return !d_->active || !d_->more;
+    return !d_->active || (!d_->more && d_->holdsAll());
 }
 
 bool Dataset::fetchMore() {
@@ -996,7 +1358,22 @@ bool Dataset::fetchMore() {
 }
 
 bool Dataset::fetchAll() {
+    if (d_->windowed()) {
+        d_->keepAll = true;
+        if (d_->active && !d_->holdsAll())
+            return d_->reloadAll();
+    }
     return d_->appendPage(0);
+}
+
+bool Dataset::readToEnd() {
+    if (!d_->windowed() || d_->keepAll)
+        return d_->appendPage(0);
+    // Several pages a statement, the pages far from the end dropped as they come.
+    while (canFetchMore())
+        if (!d_->appendPage(d_->pageSize * readAhead))
+            return false;
+    return true;
 }
 
 std::vector<Variant> Dataset::totals(const std::vector<std::pair<int, bool>>& fields) {
@@ -1082,7 +1459,7 @@ bool Dataset::last() {
     if (!d_->requireActive() || !d_->checkBrowseMode())
         return false;
     // The last row of a paged dataset is the statement's last.
-    if (canFetchMore() && !fetchAll())
+    if (canFetchMore() && !readToEnd())
         return false;
     if (d_->rows > 0 && !d_->scrollTo(d_->rows - 1))
         return false;
@@ -1208,8 +1585,9 @@ bool Dataset::post() {
 
 void Dataset::cancel() {
     if (d_->state == DatasetState::Edit) {
+        const size_t local = d_->at(d_->current);
         for (size_t c = 0; c < d_->columns.size(); ++c)
-            d_->columns[c].set(size_t(d_->current), d_->original[c]);
+            d_->columns[c].set(local, d_->original[c]);
         d_->state = DatasetState::Browse;
         d_->original.clear();
         d_->modified.assign(d_->columns.size(), 0);
@@ -1218,14 +1596,7 @@ void Dataset::cancel() {
         const int row = d_->current;
         d_->state = DatasetState::Browse;
         d_->modified.assign(d_->columns.size(), 0);
-        emit rowAboutToBeRemoved(row);
-        for (Column& c : d_->columns)
-            c.removeRow(size_t(row));
-        --d_->rows;
-        emit rowRemoved(row);
-        d_->current = -1;
-        d_->setCurrent(std::min(row, d_->rows - 1));
-        d_->bof = d_->eof = d_->rows == 0;
+        d_->takeOut(row);
         d_->notify(d_->events.afterScroll);
     }
 }
@@ -1245,15 +1616,7 @@ bool Dataset::remove() {
         return false;
     if (d_->writesBack() && !d_->deleteRow())
         return false;
-    const int row = d_->current;
-    emit rowAboutToBeRemoved(row);
-    for (Column& c : d_->columns)
-        c.removeRow(size_t(row));
-    --d_->rows;
-    emit rowRemoved(row);
-    d_->current = -1;
-    d_->setCurrent(std::min(row, d_->rows - 1));
-    d_->bof = d_->eof = d_->rows == 0;
+    d_->takeOut(d_->current);
     d_->notify(d_->events.afterDelete);
     d_->notify(d_->events.afterScroll);
     return true;

@@ -125,14 +125,22 @@ public:
     // row apart: open() reads the first page and fetchMore() the next, as a view scrolls; refresh() reads
     // again as many rows as there are. The statement is read as a subquery, so it does not order or limit
     // its own rows. A pageSize of 0 reads every row at once (the default).
-    void setPaging(const QStringList& orderFields, int pageSize);
+    // With keptPages, at most that many pages stay in memory: pages far from the rows last asked for are
+    // dropped, and read again from where they started when a row of theirs is asked for (rows keep their
+    // numbers); refresh() reads again the pages held.
+    void setPaging(const QStringList& orderFields, int pageSize, int keptPages = 0);
     // Rows remain to be read, and reading them has not failed.
     bool canFetchMore() const;
     // Every row of the statement is in memory.
     bool hasAllRows() const;
-    // The next page; fetchAll() every remaining row. Only in browse state.
+    // The next page. Only in browse state.
     bool fetchMore();
+    // Every remaining row, all held in memory from then on (a dataset that drops pages reads the dropped
+    // ones again), for a caller that needs every row at once.
     bool fetchAll();
+    // Every remaining row, as the user moving to the last row asks for: a dataset that drops pages keeps
+    // only the last ones.
+    bool readToEnd();
     // Over every row of the statement, read or not, in one statement: per field the sum (count false) or the
     // number of non-Null values (count true). Null for a calculated field, and for all when it fails.
     std::vector<Variant> totals(const std::vector<std::pair<int, bool>>& fields);

@@ -1,5 +1,7 @@
 #include "DatasetPaging.h"
 
+#include <algorithm>
+
 namespace zelm::db::detail {
 
 namespace {
@@ -52,8 +54,35 @@ QByteArray ordered(const QByteArray& statement, const QByteArray& where, const s
 
 } // namespace
 
+// Rows after a row none of whose key values is Null, as ranges an index on the keys can walk: those whose
+// keys compare greater as a row (a greater value at one place decides, whatever follows), and those that tie
+// up to a place and are Null there, which the row comparison leaves out. Each range is ordered and limited
+// on its own, so a page reads about its own rows however many rows tie on the first keys.
+QByteArray afterRanges(const QByteArray& statement, const std::vector<QByteArray>& keys, int firstParam,
+                       int limit) {
+    std::vector<QByteArray> param;
+    for (size_t k = 0; k < keys.size(); ++k)
+        param.push_back("$" + QByteArray::number(firstParam + int(k)));
+    QByteArray row, bound;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        row += (k ? ", " : "") + column(keys[k]);
+        bound += (k ? ", " : "") + param[k];
+    }
+    QByteArray ranges = "(" + ordered(statement, "(" + row + ") > (" + bound + ")", keys, limit) + ")";
+    QByteArray tie;
+    for (size_t k = 1; k < keys.size(); ++k) {
+        tie += (k > 1 ? " and " : "") + column(keys[k - 1]) + " = " + param[k - 1];
+        ranges += "\nunion all (" +
+                  ordered(statement, tie + " and " + column(keys[k]) + " is null", keys, limit) + ")";
+    }
+    return ordered(ranges, {}, keys, limit);
+}
+
 QByteArray pageStatement(const QByteArray& statement, const std::vector<QByteArray>& keys,
                          const std::vector<bool>* afterNull, int firstParam, int limit) {
+    if (afterNull && !keys.empty() &&
+        std::find(afterNull->begin(), afterNull->end(), true) == afterNull->end())
+        return afterRanges(statement, keys, firstParam, limit);
     return ordered(statement,
                    afterNull && !keys.empty() ? afterCondition(keys, *afterNull, firstParam) : QByteArray(),
                    keys, limit);

@@ -11,7 +11,8 @@ namespace zelm::db::detail {
 // With afterNull, only the rows after the row whose key values take the parameters from firstParam on, one
 // per key that is not Null (afterNull tells which are), in key order; when the first value is not Null, the
 // rows whose first key is Null are left to firstNullStatement, so that the server can walk an index from
-// the bound. At most limit rows; 0 for all.
+// the bound. When no value of the row is Null, the page is read as ranges of an index on the keys, so that
+// its cost does not grow with the rows that tie on the first keys. At most limit rows; 0 for all.
 QByteArray pageStatement(const QByteArray& statement, const std::vector<QByteArray>& keys,
                          const std::vector<bool>* afterNull, int firstParam, int limit);
 

@@ -317,20 +317,10 @@ DbError errorFrom(PGconn* conn, const PGresult* result) {
     return e;
 }
 
-ResultPtr exec(Connection& connection, const QByteArray& sql,
-               const std::vector<std::optional<QByteArray>>& params, DbError& error) {
-    PGconn* conn = connection.handle();
-    if (!conn) {
-        error = clientError("08003", QStringLiteral("Нет соединения с базой данных"));
-        connection.setLastError(error);
-        return nullptr;
-    }
-    std::vector<const char*> values;
-    values.reserve(params.size());
-    for (const auto& p : params)
-        values.push_back(p ? p->constData() : nullptr);
-    ResultPtr r(
-        PQexecParams(conn, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+namespace {
+
+// The statement's result when it succeeded; else null, with the error kept.
+ResultPtr finish(Connection& connection, PGconn* conn, ResultPtr r, DbError& error) {
     const ExecStatusType status = PQresultStatus(r.get());
     if (r && (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)) {
         error = {};
@@ -354,6 +344,59 @@ ResultPtr exec(Connection& connection, const QByteArray& sql,
         error = errorFrom(conn, r.get());
     }
     connection.setLastError(error);
+    return nullptr;
+}
+
+std::vector<const char*> paramPointers(const std::vector<std::optional<QByteArray>>& params) {
+    std::vector<const char*> values;
+    values.reserve(params.size());
+    for (const auto& p : params)
+        values.push_back(p ? p->constData() : nullptr);
+    return values;
+}
+
+PGconn* handleOf(Connection& connection, DbError& error) {
+    PGconn* conn = connection.handle();
+    if (!conn) {
+        error = clientError("08003", QStringLiteral("Нет соединения с базой данных"));
+        connection.setLastError(error);
+    }
+    return conn;
+}
+
+} // namespace
+
+ResultPtr exec(Connection& connection, const QByteArray& sql,
+               const std::vector<std::optional<QByteArray>>& params, DbError& error) {
+    PGconn* conn = handleOf(connection, error);
+    if (!conn)
+        return nullptr;
+    const std::vector<const char*> values = paramPointers(params);
+    ResultPtr r(
+        PQexecParams(conn, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+    return finish(connection, conn, std::move(r), error);
+}
+
+ResultPtr execPrepared(Connection& connection, const QByteArray& name, const QByteArray& sql,
+                       const std::vector<std::optional<QByteArray>>& params, bool prepare, DbError& error) {
+    PGconn* conn = handleOf(connection, error);
+    if (!conn)
+        return nullptr;
+    const std::vector<const char*> values = paramPointers(params);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (prepare) {
+            ResultPtr p(PQprepare(conn, name.constData(), sql.constData(), int(values.size()), nullptr));
+            if (!finish(connection, conn, std::move(p), error))
+                return nullptr;
+        }
+        ResultPtr r(
+            PQexecPrepared(conn, name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0));
+        ResultPtr done = finish(connection, conn, std::move(r), error);
+        // A new session behind the connection knows no statement prepared before.
+        if (done || prepare || error.sqlstate != QLatin1String("26000"))
+            return done;
+        prepare = true;
+    }
     return nullptr;
 }
 

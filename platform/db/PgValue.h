@@ -35,6 +35,11 @@ DbError clientError(const char* sqlstate, const QString& message);
 ResultPtr exec(Connection& connection, const QByteArray& sql,
                const std::vector<std::optional<QByteArray>>& params, DbError& error);
 
+// The same with a statement prepared under a name on the connection, prepared first when asked (or when the
+// session no longer knows it), so that running it again plans nothing anew.
+ResultPtr execPrepared(Connection& connection, const QByteArray& name, const QByteArray& sql,
+                       const std::vector<std::optional<QByteArray>>& params, bool prepare, DbError& error);
+
 // A Variant as a statement parameter: nullopt for Empty and Null.
 std::optional<QByteArray> variantParam(const Variant& value);
 

@@ -101,9 +101,11 @@ JournalStatement doc01(const LoadContext& cx) {
         sql += QStringLiteral("pa.DBT, pa.CRT, ");
     sql += QStringLiteral("d.DocSum, d.Sum_1, ");
     if (cash)
-        sql += QStringLiteral("case when d.receipt then d.DocSum end as Pul_D, "
-                              "case when not d.receipt then d.DocSum end as Pul_C, "
-                              "dbo.DocPayState(d.Rowguid) as DocState, ");
+        sql += QStringLiteral(
+            "case when d.receipt then d.DocSum end as Pul_D, "
+            "case when not d.receipt then d.DocSum end as Pul_C, "
+            "case when coalesce(d.DocSum, 0) = 0 or w.s = 0 then '' "
+            "when w.s >= d.DocSum - 0.005 then 'Распределен' else 'Частично' end as DocState, ");
     else
         sql += QStringLiteral("%1 as Pul_D, %2 as Pul_C, null::text as DocState, ")
                    .arg(t == 16 ? QStringLiteral("d.DocSum") : QStringLiteral("null::numeric"),
@@ -133,7 +135,8 @@ JournalStatement doc01(const LoadContext& cx) {
             "from dbo.Wendrix r join dbo.DocHeader h on h.Rowguid = r.DocID "
             "join dbo.Object o on o.RowGuid = h.MolID where r.MasterID = d.Rowguid "
             "window w as (order by h.DocDate, r.RowGuid)) a where a.Prev is distinct from a.Title) ag on "
-            "true");
+            "true left join lateral (select coalesce(sum(r.SumRel), 0) as s from dbo.Wendrix r "
+            "where r.MasterID = d.Rowguid) w on true");
     if (in(t, {100, 315}))
         sql += QStringLiteral(" left join lateral (select sum(u.Pul_D_A) as DBT, sum(u.Pul_C_A) as CRT "
                               "from dbo.UnAct u where u.SourceID = d.Rowguid) pa on true");
@@ -279,12 +282,13 @@ QString goodsPiece(const QString& name) {
         {"Title_TypePrice", "pt.Title as Title_TypePrice"},
         {"Title_TypePay", "tp.Title as Title_TypePay"},
         {"Valute", "rm.Title as Valute"},
-        {"PayState", "dbo.DocState(h.Rowguid, localtimestamp) as PayState"},
+        {"PayState",
+         "dbo.doc_pay_state(pf.due, pf.returned, pf.paid, h.DateReal, localtimestamp) as PayState"},
         {"Comment", attribute("VarMvl", "MVL", "h.Rowguid", "COMMENT") + " as Comment"},
         {"CONTRACTNUM", "(select cn.MVL from dbo.VarRvl cr join dbo.VarMvl cn on cn.MasterID = cr.RVL and "
                         "cn.FieldName = 'CONTRACTNUM' where cr.MasterID = h.Rowguid and cr.FieldName = "
                         "'CONTRACTID') as ContractNum"},
-        {"DocPaySum", "dbo.Zero(dbo.DocPaySum(h.Rate, h.Rowguid)) as DocPaySum"},
+        {"DocPaySum", "dbo.Zero(pf.paid_in) as DocPaySum"},
         {"Region", "(select rg.Title from dbo.VarRvl tr join dbo.Object rg on rg.RowGuid = tr.RVL "
                    "where tr.MasterID = h.AgentID and tr.FieldName = 'TERID') as Region"},
         {"Zak", "case when dbo.ZakExec(h.Rowguid, null) = 1 then '=' else '!' end as Zak"},
@@ -380,7 +384,6 @@ JournalStatement docHeader(const LoadContext& cx) {
     const QString where = QStringLiteral("h.VDCID = %1 and %2%3")
                               .arg(kindParam(cx, p), periodCondition(QStringLiteral("h.DocDate"), cx, p),
                                    ownCondition(QStringLiteral("h"), cx, p));
-    const bool contract = names.contains(QLatin1String("CONTRACTNUM"));
     QString sql =
         QStringLiteral(
             "select %1 from dbo.DocHeader h "
@@ -391,12 +394,16 @@ JournalStatement docHeader(const LoadContext& cx) {
             "left join dbo.Object tp on tp.ClassID = 'TYPEPAY' and tp.Code = h.TypePay::text::citext "
             "left join dbo.Object rm on rm.ClassID = 'RATEMONEY' and rm.Code = h.Rate::text::citext "
             "left join dbo.Doc350 sh on sh.Rowguid = h.ContractID "
-            "left join dbo.Object te on te.RowGuid = sh.ComputerID where %2")
-            .arg(columns.join(QStringLiteral(", ")), where);
-    QStringList order{QStringLiteral("DocDate"), QStringLiteral("DocNum"), QStringLiteral("Rowguid")};
-    if (contract)
-        order.insert(1, QStringLiteral("ContractNum"));
-    return {sql, p.values, order};
+            "left join dbo.Object te on te.RowGuid = sh.ComputerID%2 where %3")
+            .arg(columns.join(QStringLiteral(", ")),
+                 // The payment facts once per document, for its state and its paid sum alike.
+                 names.contains(QLatin1String("PayState")) || names.contains(QLatin1String("DocPaySum"))
+                     ? QStringLiteral(" left join lateral dbo.doc_pay_facts(h.Rowguid, h.Rate) pf on true")
+                     : QString(),
+                 where);
+    // The keys of the kind's index: a page costs the same however many documents share a day. (The
+    // contract number, which no index holds, is left to the grid's own sorting.)
+    return {sql, p.values, {QStringLiteral("DocDate"), QStringLiteral("DocNum"), QStringLiteral("Rowguid")}};
 }
 
 } // namespace

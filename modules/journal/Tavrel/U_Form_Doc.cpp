@@ -420,7 +420,7 @@ bool TForm_Doc::openJournal(const JournalStatement& statement) {
     Grid->setDataset(nullptr);
     qDoc_->setSql(statement.sql);
     qDoc_->setParams(statement.params);
-    qDoc_->setPaging(statement.orderKeys, JournalPageRows);
+    qDoc_->setPaging(statement.orderKeys, JournalPageRows, JournalKeptPages);
     const bool ok = qDoc_->open();
     Grid->setDataset(qDoc_.get());
     if (!ok)

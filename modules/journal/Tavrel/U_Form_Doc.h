@@ -40,6 +40,8 @@ public:
     // Rows read at a time: several screens, so that scrolling seldom waits, and few enough that a period
     // of any size opens at once.
     static constexpr int JournalPageRows = 500;
+    // Pages held: those far from the view are dropped and read again when the user comes back to them.
+    static constexpr int JournalKeptPages = 6;
 
     TForm_Doc();
     ~TForm_Doc() override;

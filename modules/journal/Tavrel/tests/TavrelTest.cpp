@@ -2,6 +2,7 @@
 // the documents listed with their columns and totals, the layout kept; and what bad input does.
 #include "TavrelFixture.h"
 
+#include "../JournalSql.h"
 #include "../U_Form_Doc.h"
 #include "controls/mGrid.h"
 #include "runtime/ZelmLibIni.h"
@@ -233,6 +234,89 @@ TEST_F(TavrelForm, CashOrdersSplitReceiptsAndExpensesAndMarkTheirRows) {
     const QRect plain = view->visualRect(view->model()->index(1, 2));
     EXPECT_EQ(shot.pixelColor(marked.left() + 2, marked.top() + 2), QColor(Qt::red));
     EXPECT_NE(shot.pixelColor(plain.left() + 2, plain.top() + 2), QColor(Qt::red));
+}
+
+// The payment state, the paid sum and the footers come from the journal's own statement as the routines
+// give them document by document: the same figures, without a routine called per row.
+TEST_F(TavrelForm, PaymentStatesPaidSumsAndFootersAreThoseOfTheRoutines) {
+    // Some documents past their term, some with a term ahead; cash orders distributed in full, in part and
+    // not at all.
+    exec(QStringLiteral(
+        "update dbo.DocHeader set DateReal = case when DocNum % 2 = 0 and dbo.DocState(Rowguid, "
+        "localtimestamp) = 'Не оплачен' then date '2024-01-10' else date '2100-01-01' end "
+        "where TypeDoc in (310, 330)"));
+    // A sale not posted yet owes nothing.
+    exec(QStringLiteral(
+             "insert into dbo.DocHeader (VDCID, TypeDoc, DocDate, Date_Up, DocSum) values ($1::uuid, "
+             "330, '2024-01-15', '2024-01-01', 10)"),
+         {Variant(kindOf(330))});
+    exec(QStringLiteral(
+        "insert into dbo.Wendrix (MasterID, DocID, SumRel) select d.Rowguid, null, case n.k when 0 then "
+        "d.DocSum when 1 then d.DocSum / 3 end from dbo.Doc01 d cross join lateral (select "
+        "d.DocNum % 3 as k) n where d.TYPEDOC in (13, 23) and n.k < 2"));
+    const QDate d1(2024, 1, 1), d2(2024, 2, 29);
+    QSet<QString> states;
+    const auto statement = [&](tavrel::JournalTable table, int type) {
+        tavrel::LoadContext cx;
+        cx.kindId = kindOf(type);
+        cx.type = type;
+        cx.d1 = d1;
+        cx.d2 = d2;
+        return tavrel::JournalQuery(table, cx);
+    };
+    for (int type : {310, 330}) {
+        SCOPED_TRACE(type);
+        const tavrel::JournalStatement st = statement(tavrel::JournalTable::DocHeader, type);
+        const QString rows = QStringLiteral("(") + st.sql + QStringLiteral(") j");
+        ASSERT_GT(count(QStringLiteral("select count(*) from ") + rows, st.params), 20);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where j.PayState is distinct from "
+                                       "dbo.DocState(j.Rowguid, localtimestamp)")
+                            .arg(rows),
+                        st.params),
+                  0);
+        const QStringList seen =
+            value(QStringLiteral("select string_agg(distinct j.PayState, ',') from ") + rows, st.params)
+                .toString()
+                .split(QLatin1Char(','));
+        states.unite(QSet<QString>(seen.begin(), seen.end()));
+        if (type == 330) {
+            EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where j.DocPaySum <> "
+                                           "dbo.Zero(dbo.DocPaySum(j.Rate, j.Rowguid))")
+                                .arg(rows),
+                            st.params),
+                      0);
+        }
+    }
+    // Every state is among them, so that each branch is compared.
+    EXPECT_EQ(states.size(), 5) << QStringList(states.begin(), states.end()).join('|').toStdString();
+    for (int type : {13, 23}) {
+        SCOPED_TRACE(type);
+        const tavrel::JournalStatement st = statement(tavrel::JournalTable::Doc01, type);
+        const QString rows = QStringLiteral("(") + st.sql + QStringLiteral(") j");
+        EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where j.DocState is distinct from "
+                                       "dbo.DocPayState(j.Rowguid)")
+                            .arg(rows),
+                        st.params),
+                  0);
+        EXPECT_EQ(count(QStringLiteral("select count(distinct j.DocState) from ") + rows, st.params), 3);
+    }
+
+    // The journal's footers: what the routines sum to over the period.
+    focus(330);
+    setPeriod(d1, d2);
+    load();
+    const QString kind = kindOf(330);
+    for (const char* field : {"DocPaySum", "DocSum"}) {
+        const QString total =
+            value(QStringLiteral("select to_char(sum(%1), 'FM999999990.00') from dbo.DocHeader h where "
+                                 "VDCID = $1::uuid and DocDate >= '2024-01-01' and DocDate < '2024-03-01'")
+                      .arg(QLatin1String(field) == QLatin1String("DocSum")
+                               ? QStringLiteral("h.DocSum")
+                               : QStringLiteral("dbo.Zero(dbo.DocPaySum(h.Rate, h.Rowguid))")),
+                  {Variant(kind)})
+                .toString();
+        EXPECT_EQ(grid()->footerText(grid()->columnByField(QLatin1String(field))), total) << field;
+    }
 }
 
 TEST_F(TavrelForm, LayoutIsKeptPerTypeAcrossOpeningsAndUnknownColumnsAreIgnored) {
