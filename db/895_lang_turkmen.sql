@@ -671,6 +671,20 @@ insert into dbo.Lang (LangID, ClassID, Code, Txt) values
     (442, 'Справочники', 'нет склада с кодом «%1»', '«%1» kodly ammar ýok')
 on conflict do nothing;
 
+-- the document lists: their windows, messages and column titles
+insert into dbo.Lang (LangID, ClassID, Code, Txt) values
+    (442, 'Документы', 'Выбор документа', 'Resminamany saýlamak'),
+    (442, 'Документы', 'Документы товара', 'Harydyň resminamalary'),
+    (442, 'Документы', 'Загрузить все документы', 'Ähli resminamalary ýükle'),
+    (442, 'Документы', 'Контрагент', 'Kontragent'),
+    (442, 'Документы', 'Наименование счета', 'Hasabyň ady'),
+    (442, 'Документы', 'Прибыль', 'Girdeji'),
+    (442, 'Документы', 'Следующая запись', 'Indiki ýazgy'),
+    (442, 'Документы', 'Смена установлена', 'Smena bellendi'),
+    (442, 'Документы', 'Убыток', 'Zyýan'),
+    (442, 'Документы', 'Хотите импортировать позиции договора?', 'Şertnamanyň pozisiýalaryny geçirmek isleýärsiňizmi?')
+on conflict do nothing;
+
 -- The languages as objects of the class LANGS: the code is the language number of Zelm.ini and Lang.
 insert into dbo.Object (ClassID, Code, Title) values
     ('LANGS', '419', 'Русский'),

@@ -1,33 +1,17 @@
 #include "JournalSql.h"
 
-#include <initializer_list>
+#include "runtime/SqlParams.h"
 
 namespace zelm::tavrel {
 
 namespace {
 
-bool in(int type, std::initializer_list<int> types) {
-    for (int t : types)
-        if (t == type)
-            return true;
-    return false;
-}
+using Params = SqlParams;
+constexpr auto in = isOneOf;
 
-// Numbers the parameters as they are added.
-class Params {
-public:
-    QString add(const Variant& v) {
-        values.push_back(v);
-        return QStringLiteral("$%1").arg(values.size());
-    }
-    std::vector<Variant> values;
-};
-
-// The half-open range of the period on a date-time column, the kind, and the owner when asked.
+// The period on a date-time column, the kind, and the owner when asked.
 QString periodCondition(const QString& column, const LoadContext& cx, Params& p) {
-    const QDate end = cx.d2.addDays(1);
-    return QStringLiteral("%1 >= %2::date and %1 < %3::date")
-        .arg(column, p.add(Variant::fromDate(cx.d1)), p.add(Variant::fromDate(end)));
+    return PeriodCondition(column, cx.d1, cx.d2, p);
 }
 QString ownCondition(const QString& alias, const LoadContext& cx, Params& p) {
     if (cx.ownLogin.isEmpty())

@@ -17,6 +17,7 @@
 #include "runtime/F_DataSet.h"
 #include "runtime/F_Rights.h"
 #include "runtime/F_Settings.h"
+#include "runtime/KindPeriod.h"
 #include "runtime/RoleMenu.h"
 #include "runtime/ZelmLibDialogs.h"
 #include "runtime/mLang.h"
@@ -360,21 +361,10 @@ void TForm_Doc::TreeFocusedNodeChanged(QTreeWidgetItem* node) {
             Date_1->setDate(QDate::currentDate());
             Date_2->setDate(QDate::currentDate());
         } else {
-            switch (ReadIvl(q, Variant(kindId), Variant("DATEPERIOD")).toInt()) {
-            case 1:
-                Date_1->setDate(QDate(work.year(), 1, 1));
-                Date_2->setDate(QDate(work.year(), 12, 31));
-                break;
-            case 2:
-                Date_1->setDate(QDate(work.year(), work.month(), 1));
-                Date_2->setDate(QDate(work.year(), work.month(), 1).addMonths(1).addDays(-1));
-                break;
-            case 3:
-                Date_1->setDate(QDate::currentDate());
-                Date_2->setDate(QDate::currentDate());
-                break;
-            default:
-                break;
+            if (const auto period = KindPeriod(ReadIvl(q, Variant(kindId), Variant("DATEPERIOD")).toInt(),
+                                               work, QDate::currentDate(), YearEnd::EndOfYear)) {
+                Date_1->setDate(period->first);
+                Date_2->setDate(period->second);
             }
         }
         qDoc_->close();
