@@ -1,12 +1,14 @@
-// The trial balance of a month against the bare statement that yields its figures from the same stored
-// data, in one run, on generated companies of about 200 000 and 2 000 000 postings over a year:
-//  - the bare statement: one GROUP BY of the month's balance rows per account, with every sum the
-//    trial balance shows or compares (opening, turnover, closing, the goods-card value);
-//  - the routine dbo.TrialBalance within 1.2 times of it;
-//  - the ledger window's own statement (what the window sends, titles and currency codes included)
-//    within 1.2 times of the routine; the same in a chosen currency, whose turnovers are the month's
-//    documents converted at their own rates, within 1.2 times of its bare statement (the balances
-//    grouped as above and the month's documents grouped per account and rate).
+// The ledger window's statements of a month against the bare statements that yield their figures from the
+// same stored data, in one run, on generated companies of about 200 000 and 2 000 000 postings over a year:
+//  - the trial balance routine dbo.TrialBalance within 1.2 times of one GROUP BY of the month's balance
+//    rows per account with every sum the trial balance shows or compares (opening, turnover, closing, the
+//    goods-card value);
+//  - the window's own trial balance statement (titles and currency codes included) within 1.2 times of the
+//    routine; in a chosen currency, whose turnovers are the month's documents converted at their own rates,
+//    within 1.2 times of the balances grouped as above and the month's postings converted and grouped per
+//    account;
+//  - the window's correspondence of all accounts within 1.2 times of a GROUP BY of the month's postings per
+//    account and corresponding account, and in a chosen currency of the same with the conversion.
 // The last month of each company is measured; a second currency with a rate is added to each company.
 // --keep reuses companies left by an earlier run; --postings N,N names the sizes. Each benchmark runs
 // five times, interleaved at random with the others, unless --benchmark_repetitions or
@@ -87,21 +89,40 @@ void prepareCompany(const Company& company, bool keep) {
 const char* const fairBalances =
     "select UnitID, sum(Pul_D_S), sum(Pul_C_S), sum(Pul_D_A), sum(Pul_C_A), sum(Pul_D_E), sum(Pul_C_E), "
     "sum(round(San_D_E * Price, 2)) from dbo.UnSaldo where Date_Up = $1::date group by UnitID";
-// The chosen currency's turnovers: the month's documents, each converted at its own rate or its day's,
-// summed per account.
-const char* const fairChosenTurnovers =
-    "with r as materialized (select array_agg(dbo.GetRate($2::int, d)::numeric order by d) as rate from "
-    "generate_series($1::date, $1::date + interval '1 month' - interval '1 day', interval '1 day') d) "
-    "select u.UnitID, sum(case when coalesce(u.Valute, 0) = $2::int then u.Pul_D_A when u.Pul_D_A = 0 then 0 "
-    "else round(u.Pul_D_A * case when u.Curs > 0 then u.Curs::numeric when coalesce(u.Valute, 0) = 0 then 1 "
-    "else dbo.GetRate(u.Valute, u.DocDate)::numeric end / r.rate[extract(day from u.DocDate)::int], 4) end), "
-    "sum(case when coalesce(u.Valute, 0) = $2::int then u.Pul_C_A when u.Pul_C_A = 0 then 0 "
-    "else round(u.Pul_C_A * case when u.Curs > 0 then u.Curs::numeric when coalesce(u.Valute, 0) = 0 then 1 "
-    "else dbo.GetRate(u.Valute, u.DocDate)::numeric end / r.rate[extract(day from u.DocDate)::int], 4) end) "
-    "from dbo.UnAct u cross join r where u.DocDate >= $1::date and u.DocDate < $1::date + interval '1 month' "
-    "group by u.UnitID";
+// The chosen currency's turnovers: the month's postings, each converted at its own rate or its day's,
+// summed per the keys.
+std::string chosenTurnovers(const std::string& keys) {
+    const std::string rates =
+        "(select array_agg(dbo.GetRate($2::int, d)::numeric order by d) from generate_series($1::date, "
+        "$1::date + interval '1 month' - interval '1 day', interval '1 day') d)";
+    auto converted = [&](const std::string& amount) {
+        return "sum(case when coalesce(u.Valute, 0) = $2::int then u." + amount + " when u." + amount +
+               " = 0 then 0 else round(u." + amount +
+               " * case when u.Curs > 0 then u.Curs::numeric when coalesce(u.Valute, 0) = 0 then 1 else "
+               "dbo.GetRate(u.Valute, u.DocDate)::numeric end / " +
+               rates + "[extract(day from u.DocDate)::int], 4) end)";
+    };
+    return "select " + keys + ", " + converted("Pul_D_A") + ", " + converted("Pul_C_A") +
+           " from dbo.UnAct u where u.Date_Up = $1::date group by " + keys;
+}
 
-enum class Side { Fair, Routine, Window, FairChosen, WindowChosen };
+// The month's correspondence: the turnovers per account and corresponding account as stored (the generated
+// company posts in the base currency only), and converted to the chosen currency as above.
+const char* const fairCorrespondence =
+    "select UnitID, CorID, Unit::text, Cor::text, sum(Pul_D_A), sum(Pul_C_A) from dbo.UnAct "
+    "where Date_Up = $1::date group by UnitID, CorID, Unit, Cor";
+
+enum class Side {
+    Fair,
+    Routine,
+    Window,
+    FairChosen,
+    WindowChosen,
+    FairCor,
+    WindowCor,
+    FairCorChosen,
+    WindowCorChosen
+};
 
 void trial(benchmark::State& state, Side side) {
     const Company& company = companies.at(size_t(state.range(0)));
@@ -120,11 +141,26 @@ void trial(benchmark::State& state, Side side) {
         statements = {trialBalanceSql(TrialVariant::Own).toStdString()};
         break;
     case Side::FairChosen:
-        statements = {fairBalances, fairChosenTurnovers};
+        statements = {fairBalances, chosenTurnovers("u.UnitID")};
         params.push_back(chosenCurrency);
         break;
     case Side::WindowChosen:
         statements = {trialBalanceSql(TrialVariant::Chosen).toStdString()};
+        params.push_back(chosenCurrency);
+        break;
+    case Side::FairCor:
+        statements = {fairCorrespondence};
+        break;
+    case Side::WindowCor:
+        statements = {correspondenceSql(true).toStdString()};
+        params.push_back("0");
+        break;
+    case Side::FairCorChosen:
+        statements = {chosenTurnovers("u.UnitID, u.CorID, u.Unit, u.Cor")};
+        params.push_back(chosenCurrency);
+        break;
+    case Side::WindowCorChosen:
+        statements = {correspondenceSql(true).toStdString()};
         params.push_back(chosenCurrency);
         break;
     }
@@ -157,13 +193,30 @@ void BM_TrialWindowChosen(benchmark::State& s) {
     trial(s, Side::WindowChosen);
 }
 
+void BM_CorFair(benchmark::State& s) {
+    trial(s, Side::FairCor);
+}
+void BM_CorWindow(benchmark::State& s) {
+    trial(s, Side::WindowCor);
+}
+void BM_CorFairChosen(benchmark::State& s) {
+    trial(s, Side::FairCorChosen);
+}
+void BM_CorWindowChosen(benchmark::State& s) {
+    trial(s, Side::WindowCorChosen);
+}
+
 void registerAll() {
     const std::pair<const char*, void (*)(benchmark::State&)> all[] = {
         {"BM_TrialFair", &BM_TrialFair},
         {"BM_TrialRoutine", &BM_TrialRoutine},
         {"BM_TrialWindow", &BM_TrialWindow},
         {"BM_TrialFairChosen", &BM_TrialFairChosen},
-        {"BM_TrialWindowChosen", &BM_TrialWindowChosen}};
+        {"BM_TrialWindowChosen", &BM_TrialWindowChosen},
+        {"BM_CorFair", &BM_CorFair},
+        {"BM_CorWindow", &BM_CorWindow},
+        {"BM_CorFairChosen", &BM_CorFairChosen},
+        {"BM_CorWindowChosen", &BM_CorWindowChosen}};
     for (const auto& [name, fn] : all) {
         auto* b = benchmark::RegisterBenchmark(name, fn);
         for (size_t i = 0; i < companies.size(); ++i)
@@ -218,6 +271,10 @@ int main(int argc, char** argv) {
             {"window's statement / bare GROUP BY" + size, "BM_TrialWindow" + arg, "BM_TrialFair" + arg, 0});
         ratios.push_back({"window, chosen currency / its bare statements" + size,
                           "BM_TrialWindowChosen" + arg, "BM_TrialFairChosen" + arg, 1.2});
+        ratios.push_back({"correspondence of all accounts / bare GROUP BY" + size, "BM_CorWindow" + arg,
+                          "BM_CorFair" + arg, 1.2});
+        ratios.push_back({"correspondence, chosen currency / its bare GROUP BY" + size,
+                          "BM_CorWindowChosen" + arg, "BM_CorFairChosen" + arg, 1.2});
     }
     return printRatios(reporter, ratios) ? 0 : 1;
 }

@@ -283,12 +283,13 @@ $$;
 -- and what the ledger window shows beside them: the account's title, the currency of its amounts and that
 -- currency's code. After the horizon the horizon month's closing stands as opening and closing. The sums
 -- are taken as they are stored; the choices per account come after the grouping, on one row per account.
--- Planned once per session: the month is its only variable.
+-- Planned once per session: the month is its only variable. Parallel restricted, so that a statement that
+-- joins it to the month's postings may still read them in parallel.
 create function dbo.TrialBalance(p_month date, p_valute integer default 0)
 returns table (UnitID uuid, Unit citext, TypeAccount text, Pul_D_S numeric, Pul_C_S numeric, Pul_D_A numeric,
                Pul_C_A numeric, Pul_D_E numeric, Pul_C_E numeric, Flg boolean, Title text, VLT integer,
                Valute text)
-language plpgsql stable
+language plpgsql stable parallel restricted
 rows 100
 set jit = off
 set plan_cache_mode = force_generic_plan as $$

@@ -1,7 +1,8 @@
-// The trial balance routine and the ledger window's statements give the very figures they gave before
-// they were made set-based: the former ones are kept here as they stood and compared row by row, on the
-// small company of LedgerTest and on a generated company, in the accounts' own and in a chosen currency,
-// with the goods-card flag, in months before, inside and after the balances.
+// The trial balance routine and the ledger window's statements (trial balance and correspondence) give
+// the very figures they gave before they were made set-based: the former ones are kept here as they stood
+// and compared row by row, on the small company of LedgerTest and on a generated company, in the
+// accounts' own and in a chosen currency, with the goods-card flag, in months before, inside and after the
+// balances.
 #include "LedgerTest.h"
 
 #include "db/generator/Generator.h"
@@ -78,6 +79,16 @@ const char* const windowChosenBefore =
     "where DocDate >= $1::date and DocDate < $1::date + interval '1 month' group by UnitID) a "
     "on a.UnitID = t.UnitID order by t.Unit";
 
+// The window's correspondence as it stood ($1 the month, $2 the currency, $3 the account when one).
+std::string correspondenceBefore(bool allAccounts) {
+    return std::string("select UnitID, CorID, Unit::text as Unit, Cor::text as Cor, "
+                       "coalesce(sum(dbo.PulCur(Valute, Curs, Pul_D_A, $2::int, DocDate)), 0) as Pul_D_A, "
+                       "coalesce(sum(dbo.PulCur(Valute, Curs, Pul_C_A, $2::int, DocDate)), 0) as Pul_C_A "
+                       "from dbo.UnAct where Date_Up = $1::date") +
+           (allAccounts ? "" : " and UnitID = $3::uuid") +
+           " group by UnitID, CorID, Unit, Cor order by Unit, Cor";
+}
+
 const char* const routineColumns =
     "UnitID, Unit, TypeAccount, Pul_D_S, Pul_C_S, Pul_D_A, Pul_C_A, Pul_D_E, Pul_C_E, Flg";
 
@@ -115,7 +126,8 @@ protected:
                 {id(doc), std::to_string(currency), rate});
         ASSERT_TRUE(setClosed(doc, true).ok);
     }
-    // The routine, the window's own- and chosen-currency statements against the former ones.
+    // The routine, the window's own- and chosen-currency statements and its correspondence of all
+    // accounts and of the goods account against the former ones.
     void expectSameFigures(const std::vector<std::string>& months) {
         using namespace zelm::gastrel;
         const std::string own = trialBalanceSql(TrialVariant::Own).toStdString();
@@ -136,6 +148,16 @@ protected:
                     converted ? std::vector<Value>{month, std::string(currency)} : std::vector<Value>{month});
                 ASSERT_TRUE(w.ok) << w.message;
                 EXPECT_EQ(w.first(), std::nullopt) << *w.first();
+                const Value goods =
+                    value("select RowGuid::text from dbo.Object where ClassID = 'ACCOUNT' and Code = '41'");
+                for (bool all : {true, false}) {
+                    const Result c =
+                        run(difference(correspondenceSql(all).toStdString(), correspondenceBefore(all)),
+                            all ? std::vector<Value>{month, std::string(currency)}
+                                : std::vector<Value>{month, std::string(currency), goods});
+                    ASSERT_TRUE(c.ok) << c.message;
+                    EXPECT_EQ(c.first(), std::nullopt) << *c.first();
+                }
             }
     }
 };

@@ -27,19 +27,18 @@ QString convertedMoney(bool grouped) {
 const QString accountCurrency =
     QStringLiteral(" cross join (select coalesce(dbo.GetIvl($3::uuid, 'VALUTE'), 0) as cur) v ");
 
-// The chosen currency's ($2) rate on each day of the month ($1), read once a day.
-const QString chosenRates = QStringLiteral(
-    "with r as materialized (select array_agg(dbo.GetRate($2::int, d)::numeric order by d) as rate "
-    "from generate_series($1::date, $1::date + interval '1 month' - interval '1 day', "
-    "interval '1 day') d) ");
-
-// A posting's amount in the chosen currency, as dbo.PulCur gives it: unchanged in that currency, else at the
-// posting's own rate (or its currency's rate of the day) over the chosen currency's rate of the day.
-const QString chosenAmount = QStringLiteral(
+// A posting's amount (column %1 of UnAct u) in currency $2 as dbo.PulCur gives it: unchanged in that
+// currency, else at the posting's own rate (or its currency's rate of the day) over $2's rate of the day.
+// The rates of $2 for the days of the month $1 are read once, before the postings (an init plan, which
+// leaves the statement free to run in parallel).
+const QString convertedAmount = QStringLiteral(
     "case when coalesce(u.Valute, 0) = coalesce($2::int, 0) then u.%1 when u.%1 = 0 then 0.0000 "
-    "else round(u.%1 * case when u.Curs > 0 then u.Curs::numeric when coalesce(u.Valute, 0) = 0 then "
-    "1::numeric "
-    "else dbo.GetRate(u.Valute, u.DocDate)::numeric end / r.rate[extract(day from u.DocDate)::int], 4) end");
+    "else round(u.%1 * case when u.Curs > 0 then u.Curs::numeric when coalesce(u.Valute, 0) = 0 "
+    "then 1::numeric else dbo.GetRate(u.Valute, u.DocDate)::numeric end "
+    "/ (select array_agg(case when coalesce($2::int, 0) = 0 then 1::numeric "
+    "else dbo.GetRate($2::int, d)::numeric end order by d) from generate_series($1::date, "
+    "$1::date + interval '1 month' - interval '1 day', interval '1 day') d)"
+    "[extract(day from u.DocDate)::int], 4) end");
 
 } // namespace
 
@@ -58,26 +57,31 @@ QString trialBalanceSql(TrialVariant variant) {
                    "t.Flg, t.Pul_D_S, t.Pul_C_S, t.Pul_D_A, t.Pul_C_A, t.Pul_D_E, t.Pul_C_E, t.VLT, "
                    "t.Valute from dbo.TrialBalance($1::date, 0) t order by t.Unit");
     // Balances converted at the month's rate, turnovers at each posting's own rate over the documents
-    // dated in the month.
+    // dated in the month (their postings are those of the month's key).
     return trialColumns +
            QStringLiteral("false as Flg, t.Pul_D_S, t.Pul_C_S, coalesce(a.d, 0) as Pul_D_A, "
                           "coalesce(a.c, 0) as Pul_C_A, t.Pul_D_E, t.Pul_C_E, t.VLT, t.Valute "
-                          "from dbo.TrialBalance($1::date, $2::int) t left join (") +
-           chosenRates + QStringLiteral("select u.UnitID, sum(") +
-           chosenAmount.arg(QStringLiteral("Pul_D_A")) + QStringLiteral(") as d, sum(") +
-           chosenAmount.arg(QStringLiteral("Pul_C_A")) +
-           QStringLiteral(") as c from dbo.UnAct u cross join r where u.DocDate >= $1::date "
-                          "and u.DocDate < $1::date + interval '1 month' group by u.UnitID) a "
-                          "on a.UnitID = t.UnitID order by t.Unit");
+                          "from dbo.TrialBalance($1::date, $2::int) t left join (select u.UnitID, sum(") +
+           convertedAmount.arg(QStringLiteral("Pul_D_A")) + QStringLiteral(") as d, sum(") +
+           convertedAmount.arg(QStringLiteral("Pul_C_A")) + QStringLiteral(") as c from dbo.UnAct u ") +
+           QStringLiteral("where u.Date_Up = $1::date "
+                          "group by u.UnitID) a on a.UnitID = t.UnitID order by t.Unit");
 }
 
 QString correspondenceSql(bool allAccounts) {
-    return QStringLiteral("select UnitID, CorID, Unit::text as Unit, Cor::text as Cor, "
-                          "coalesce(sum(dbo.PulCur(Valute, Curs, Pul_D_A, $2::int, DocDate)), 0) as Pul_D_A, "
-                          "coalesce(sum(dbo.PulCur(Valute, Curs, Pul_C_A, $2::int, DocDate)), 0) as Pul_C_A "
-                          "from dbo.UnAct where Date_Up = $1::date") +
-           (allAccounts ? QString() : QStringLiteral(" and UnitID = $3::uuid")) +
-           QStringLiteral(" group by UnitID, CorID, Unit, Cor order by Unit, Cor");
+    // The postings are summed first by the codes as written and then by the codes as the grid groups them
+    // (case-insensitive), which is cheap on the few rows left.
+    return QStringLiteral(
+               "select c.UnitID, c.CorID, c.Unit::citext::text as Unit, c.Cor::citext::text as Cor, "
+               "coalesce(sum(c.d), 0) as Pul_D_A, coalesce(sum(c.c), 0) as Pul_C_A from ("
+               "select u.UnitID, u.CorID, u.Unit::text as Unit, u.Cor::text as Cor, sum(") +
+           convertedAmount.arg(QStringLiteral("Pul_D_A")) + QStringLiteral(") as d, sum(") +
+           convertedAmount.arg(QStringLiteral("Pul_C_A")) + QStringLiteral(") as c from dbo.UnAct u ") +
+           QStringLiteral("where u.Date_Up = $1::date") +
+           (allAccounts ? QString() : QStringLiteral(" and u.UnitID = $3::uuid")) +
+           QStringLiteral(" group by u.UnitID, u.CorID, u.Unit::text, u.Cor::text) c "
+                          "group by c.UnitID, c.CorID, c.Unit::citext, c.Cor::citext "
+                          "order by c.Unit::citext, c.Cor::citext");
 }
 
 QString analyticRowsSql(RowLimit limit, SecondTitle second, bool fixedAssets, bool documentCode) {
