@@ -235,6 +235,68 @@ begin
 end
 $$;
 
+-- Applies what a recomputation found (p_new: the rows the cells must have; p_old: the rows they had when
+-- it looked; the same cell at the same index, Null where there is none): each difference is added to the
+-- row as it stands now, so writers that posted since keep what they added; rows left holding nothing go.
+-- Recomputations therefore never hold writers back; they run one at a time (their own lock).
+create function dbo.saldo_fix(p_new dbo.UnSaldo[], p_old dbo.UnSaldo[]) returns void
+language plpgsql
+set jit = off as $$
+declare
+    touched bigint[];
+begin
+    if coalesce(array_length(p_new, 1), 0) = 0 then
+        return;
+    end if;
+    with d as (
+        select (p_old[i]).Ord as ord, p_new[i] as n,
+               coalesce((p_new[i]).Pul_D_S - (p_new[i]).Pul_C_S, 0) - coalesce((p_old[i]).Pul_D_S - (p_old[i]).Pul_C_S, 0) as dn_s,
+               coalesce((p_new[i]).Pul_D_A, 0) - coalesce((p_old[i]).Pul_D_A, 0) as dd,
+               coalesce((p_new[i]).Pul_C_A, 0) - coalesce((p_old[i]).Pul_C_A, 0) as dc,
+               coalesce((p_new[i]).Pul_D_E - (p_new[i]).Pul_C_E, 0) - coalesce((p_old[i]).Pul_D_E - (p_old[i]).Pul_C_E, 0) as dn_e,
+               coalesce((p_new[i]).San_D_S, 0) - coalesce((p_old[i]).San_D_S, 0) as dq_s,
+               coalesce((p_new[i]).San_D_A, 0) - coalesce((p_old[i]).San_D_A, 0) as dqd,
+               coalesce((p_new[i]).San_C_A, 0) - coalesce((p_old[i]).San_C_A, 0) as dqc,
+               coalesce((p_new[i]).San_D_E, 0) - coalesce((p_old[i]).San_D_E, 0) as dq_e
+          from generate_subscripts(p_new, 1) i
+    ), changed as (
+        update dbo.UnSaldo u
+           set Pul_D_S = dbo.acc_split_d(u.Pul_D_S - u.Pul_C_S + d.dn_s, dbo.acc_type(u.UnitID), dbo.acc_keyed(u.UnitID)),
+               Pul_C_S = dbo.acc_split_c(u.Pul_D_S - u.Pul_C_S + d.dn_s, dbo.acc_type(u.UnitID), dbo.acc_keyed(u.UnitID)),
+               Pul_D_A = u.Pul_D_A + d.dd, Pul_C_A = u.Pul_C_A + d.dc,
+               Pul_D_E = dbo.acc_split_d(u.Pul_D_E - u.Pul_C_E + d.dn_e, dbo.acc_type(u.UnitID), dbo.acc_keyed(u.UnitID)),
+               Pul_C_E = dbo.acc_split_c(u.Pul_D_E - u.Pul_C_E + d.dn_e, dbo.acc_type(u.UnitID), dbo.acc_keyed(u.UnitID)),
+               San_D_S = u.San_D_S + d.dq_s, San_D_A = u.San_D_A + d.dqd, San_C_A = u.San_C_A + d.dqc,
+               San_D_E = u.San_D_E + d.dq_e,
+               CONTRAGENTID = case when (d.n).UnitID is null then u.CONTRAGENTID else (d.n).CONTRAGENTID end
+          from d
+         where u.Ord = d.ord
+        returning u.Ord
+    ), made as (
+        insert into dbo.UnSaldo as u (Date_Up, UnitID, Unit, Un_1_ID, Un_1, Un_2_ID, Un_2, Un_3_ID, Un_3, Price,
+                                      Pul_D_S, Pul_C_S, Pul_D_A, Pul_C_A, Pul_D_E, Pul_C_E,
+                                      San_D_S, San_D_A, San_C_A, San_D_E, CONTRAGENTID)
+        select (d.n).Date_Up, (d.n).UnitID, (d.n).Unit, (d.n).Un_1_ID, (d.n).Un_1, (d.n).Un_2_ID, (d.n).Un_2,
+               (d.n).Un_3_ID, (d.n).Un_3, (d.n).Price, (d.n).Pul_D_S, (d.n).Pul_C_S, (d.n).Pul_D_A, (d.n).Pul_C_A,
+               (d.n).Pul_D_E, (d.n).Pul_C_E, (d.n).San_D_S, (d.n).San_D_A, (d.n).San_C_A, (d.n).San_D_E,
+               (d.n).CONTRAGENTID
+          from d
+         where d.ord is null and (d.n).UnitID is not null
+         order by (d.n).Date_Up, (d.n).UnitID
+        -- Made meanwhile by a writer: the difference is added to it.
+        on conflict on constraint unsaldo_cell do update
+           set (Pul_D_S, Pul_C_S, Pul_D_A, Pul_C_A, Pul_D_E, Pul_C_E, San_D_S, San_D_A, San_C_A, San_D_E) =
+               (select * from dbo.saldo_plus(u, excluded))
+        returning u.Ord
+    )
+    select array_agg(Ord) into touched from (select Ord from changed union all select Ord from made) x;
+    delete from dbo.UnSaldo u
+     where u.Ord = any (touched)
+       and u.Pul_D_S = 0 and u.Pul_C_S = 0 and u.Pul_D_A = 0 and u.Pul_C_A = 0
+       and u.San_D_S = 0 and u.San_D_A = 0 and u.San_C_A = 0;
+end
+$$;
+
 -- Rebuilds the given cells (parallel arrays: account, analytics, cell price, first month to rebuild) from
 -- their month to the horizon: opening from the stored row of the month before, turnovers from UnAct in
 -- the account's currency, closing carried month by month. Rows with nothing at the opening and no
@@ -248,6 +310,8 @@ set jit = off
 set plan_cache_mode = force_custom_plan as $$
 declare
     h date;
+    fresh dbo.UnSaldo[];
+    stale dbo.UnSaldo[];
 begin
     if coalesce(array_length(p_unit, 1), 0) <= 64 then
         -- Undone when the routine returns (its own setting of the mode is restored then).
@@ -257,23 +321,12 @@ begin
         raise exception 'Месяц пересчёта остатков должен быть первым числом месяца'
             using errcode = 'ZL023';
     end if;
-    perform dbo.ledger_lock();
+    perform pg_advisory_xact_lock(7301002);
     select LastMonth into h from dbo.SaldoHorizon;
     if h is null or coalesce(array_length(p_unit, 1), 0) = 0 then
         return;
     end if;
 
-    delete from dbo.UnSaldo s
-     using (select t.unit, t.an1, t.an2, t.an3, t.price, min(t.f) as f
-              from unnest(p_unit, p_an1, p_an2, p_an3, p_price, p_from) t(unit, an1, an2, an3, price, f)
-             group by 1, 2, 3, 4, 5) c
-     where s.UnitID = c.unit and coalesce(s.Un_1_ID, '00000000-0000-0000-0000-000000000000') = coalesce(c.an1, '00000000-0000-0000-0000-000000000000')
-       and coalesce(s.Un_2_ID, '00000000-0000-0000-0000-000000000000') = coalesce(c.an2, '00000000-0000-0000-0000-000000000000') and coalesce(s.Un_3_ID, '00000000-0000-0000-0000-000000000000') = coalesce(c.an3, '00000000-0000-0000-0000-000000000000')
-       and s.Price = c.price and s.Date_Up >= c.f;
-
-    insert into dbo.UnSaldo (Date_Up, UnitID, Unit, Un_1_ID, Un_1, Un_2_ID, Un_2, Un_3_ID, Un_3, Price,
-                             Pul_D_S, Pul_C_S, Pul_D_A, Pul_C_A, Pul_D_E, Pul_C_E,
-                             San_D_S, San_D_A, San_C_A, San_D_E, CONTRAGENTID)
     with c as (
         select t.unit, t.an1, t.an2, t.an3, t.price::numeric(19, 4) as price, min(t.f) as f
           from unnest(p_unit, p_an1, p_an2, p_an3, p_price, p_from) t(unit, an1, an2, an3, price, f)
@@ -335,13 +388,35 @@ begin
           from seq
         window w as (partition by unit, an1, an2, an3, price order by m
                      rows between unbounded preceding and 1 preceding)
+    ), nr as (
+        select row(null, m, unit, unit_code, an1, un_1, an2, un_2, an3, un_3, price,
+                   dbo.acc_split_d(net_s, typ, keyed), dbo.acc_split_c(net_s, typ, keyed), d, cr,
+                   dbo.acc_split_d(net_s + d - cr, typ, keyed), dbo.acc_split_c(net_s + d - cr, typ, keyed),
+                   q_s, qd, qc, q_s + qd - qc, hux)::dbo.UnSaldo as r
+          from run
+         where net_s <> 0 or q_s <> 0 or d <> 0 or cr <> 0 or qd <> 0 or qc <> 0
+    ), o as (
+        select s from dbo.UnSaldo s
+          join c on s.UnitID = c.unit and coalesce(s.Un_1_ID, '00000000-0000-0000-0000-000000000000') = coalesce(c.an1, '00000000-0000-0000-0000-000000000000')
+                and coalesce(s.Un_2_ID, '00000000-0000-0000-0000-000000000000') = coalesce(c.an2, '00000000-0000-0000-0000-000000000000')
+                and coalesce(s.Un_3_ID, '00000000-0000-0000-0000-000000000000') = coalesce(c.an3, '00000000-0000-0000-0000-000000000000')
+                and s.Price = c.price and s.Date_Up >= c.f
     )
-    select m, unit, unit_code, an1, un_1, an2, un_2, an3, un_3, price,
-           dbo.acc_split_d(net_s, typ, keyed), dbo.acc_split_c(net_s, typ, keyed), d, cr,
-           dbo.acc_split_d(net_s + d - cr, typ, keyed), dbo.acc_split_c(net_s + d - cr, typ, keyed),
-           q_s, qd, qc, q_s + qd - qc, hux
-      from run
-     where net_s <> 0 or q_s <> 0 or d <> 0 or cr <> 0 or qd <> 0 or qc <> 0;
+    -- What the cells must hold against what they hold, as one look; the differences go in as dbo.saldo_fix
+    -- adds them.
+    select array_agg(nr.r), array_agg(o.s) into fresh, stale
+      from o full join nr
+        on (nr.r).Date_Up = (o.s).Date_Up and (nr.r).UnitID = (o.s).UnitID
+       and coalesce((nr.r).Un_1_ID, '00000000-0000-0000-0000-000000000000') = coalesce((o.s).Un_1_ID, '00000000-0000-0000-0000-000000000000')
+       and coalesce((nr.r).Un_2_ID, '00000000-0000-0000-0000-000000000000') = coalesce((o.s).Un_2_ID, '00000000-0000-0000-0000-000000000000')
+       and coalesce((nr.r).Un_3_ID, '00000000-0000-0000-0000-000000000000') = coalesce((o.s).Un_3_ID, '00000000-0000-0000-0000-000000000000')
+       and (nr.r).Price = (o.s).Price
+     where o.s is distinct from row((o.s).Ord, (nr.r).Date_Up, (nr.r).UnitID, (nr.r).Unit, (nr.r).Un_1_ID,
+                                    (nr.r).Un_1, (nr.r).Un_2_ID, (nr.r).Un_2, (nr.r).Un_3_ID, (nr.r).Un_3,
+                                    (nr.r).Price, (nr.r).Pul_D_S, (nr.r).Pul_C_S, (nr.r).Pul_D_A, (nr.r).Pul_C_A,
+                                    (nr.r).Pul_D_E, (nr.r).Pul_C_E, (nr.r).San_D_S, (nr.r).San_D_A,
+                                    (nr.r).San_C_A, (nr.r).San_D_E, (nr.r).CONTRAGENTID)::dbo.UnSaldo;
+    perform dbo.saldo_fix(fresh, stale);
 end
 $$;
 
@@ -737,7 +812,8 @@ create function dbo.Saldo_Rebuild(p_from date) returns void
 language plpgsql
 set jit = off as $$
 declare
-    touched bigint[];
+    fresh dbo.UnSaldo[];
+    stale dbo.UnSaldo[];
 begin
     if p_from is null or p_from <> dbo.month_key(p_from) then
         raise exception 'Месяц пересчёта остатков должен быть первым числом месяца: %', coalesce(p_from::text, 'не указан')
@@ -753,64 +829,25 @@ begin
         select * from dbo.saldo_build(p_from)
     ), o as materialized (
         select * from dbo.UnSaldo where Date_Up >= p_from
-    ), j as materialized (
-        select o.Ord, o.Ord is null as fresh, n.Date_Up, n.UnitID, n.Unit, n.Un_1_ID, n.Un_1, n.Un_2_ID, n.Un_2,
-               n.Un_3_ID, n.Un_3, n.Price, n.Pul_D_S, n.Pul_C_S, n.Pul_D_A, n.Pul_C_A, n.Pul_D_E, n.Pul_C_E,
-               n.San_D_S, n.San_D_A, n.San_C_A, n.San_D_E, n.CONTRAGENTID,
-               coalesce(n.Pul_D_S - n.Pul_C_S, 0) - coalesce(o.Pul_D_S - o.Pul_C_S, 0) as dn_s,
-               coalesce(n.Pul_D_A, 0) - coalesce(o.Pul_D_A, 0) as dd,
-               coalesce(n.Pul_C_A, 0) - coalesce(o.Pul_C_A, 0) as dc,
-               coalesce(n.Pul_D_E - n.Pul_C_E, 0) - coalesce(o.Pul_D_E - o.Pul_C_E, 0) as dn_e,
-               coalesce(n.San_D_S, 0) - coalesce(o.San_D_S, 0) as dq_s,
-               coalesce(n.San_D_A, 0) - coalesce(o.San_D_A, 0) as dqd,
-               coalesce(n.San_C_A, 0) - coalesce(o.San_C_A, 0) as dqc,
-               coalesce(n.San_D_E, 0) - coalesce(o.San_D_E, 0) as dq_e
-          from o
-          full join n
-            on n.Date_Up = o.Date_Up and n.UnitID = o.UnitID
-           and coalesce(n.Un_1_ID, '00000000-0000-0000-0000-000000000000') = coalesce(o.Un_1_ID, '00000000-0000-0000-0000-000000000000')
-           and coalesce(n.Un_2_ID, '00000000-0000-0000-0000-000000000000') = coalesce(o.Un_2_ID, '00000000-0000-0000-0000-000000000000')
-           and coalesce(n.Un_3_ID, '00000000-0000-0000-0000-000000000000') = coalesce(o.Un_3_ID, '00000000-0000-0000-0000-000000000000')
-           and n.Price = o.Price
-         where (o.Pul_D_S, o.Pul_C_S, o.Pul_D_A, o.Pul_C_A, o.Pul_D_E, o.Pul_C_E, o.San_D_S, o.San_D_A, o.San_C_A,
-                o.San_D_E, o.CONTRAGENTID)
-               is distinct from
-               (n.Pul_D_S, n.Pul_C_S, n.Pul_D_A, n.Pul_C_A, n.Pul_D_E, n.Pul_C_E, n.San_D_S, n.San_D_A, n.San_C_A,
-                n.San_D_E, n.CONTRAGENTID)
-    ), changed as (
-        update dbo.UnSaldo u
-           set Pul_D_S = dbo.acc_split_d(u.Pul_D_S - u.Pul_C_S + j.dn_s, dbo.acc_type(u.UnitID), dbo.acc_keyed(u.UnitID)),
-               Pul_C_S = dbo.acc_split_c(u.Pul_D_S - u.Pul_C_S + j.dn_s, dbo.acc_type(u.UnitID), dbo.acc_keyed(u.UnitID)),
-               Pul_D_A = u.Pul_D_A + j.dd, Pul_C_A = u.Pul_C_A + j.dc,
-               Pul_D_E = dbo.acc_split_d(u.Pul_D_E - u.Pul_C_E + j.dn_e, dbo.acc_type(u.UnitID), dbo.acc_keyed(u.UnitID)),
-               Pul_C_E = dbo.acc_split_c(u.Pul_D_E - u.Pul_C_E + j.dn_e, dbo.acc_type(u.UnitID), dbo.acc_keyed(u.UnitID)),
-               San_D_S = u.San_D_S + j.dq_s, San_D_A = u.San_D_A + j.dqd, San_C_A = u.San_C_A + j.dqc,
-               San_D_E = u.San_D_E + j.dq_e,
-               CONTRAGENTID = case when j.UnitID is null then u.CONTRAGENTID else j.CONTRAGENTID end
-          from j
-         where u.Ord = j.Ord and not j.fresh
-        returning u.Ord
-    ), made as (
-        insert into dbo.UnSaldo as u (Date_Up, UnitID, Unit, Un_1_ID, Un_1, Un_2_ID, Un_2, Un_3_ID, Un_3, Price,
-                                      Pul_D_S, Pul_C_S, Pul_D_A, Pul_C_A, Pul_D_E, Pul_C_E,
-                                      San_D_S, San_D_A, San_C_A, San_D_E, CONTRAGENTID)
-        select j.Date_Up, j.UnitID, j.Unit, j.Un_1_ID, j.Un_1, j.Un_2_ID, j.Un_2, j.Un_3_ID, j.Un_3, j.Price,
-               j.Pul_D_S, j.Pul_C_S, j.Pul_D_A, j.Pul_C_A, j.Pul_D_E, j.Pul_C_E,
-               j.San_D_S, j.San_D_A, j.San_C_A, j.San_D_E, j.CONTRAGENTID
-          from j
-         where j.fresh
-        -- Made meanwhile by a writer: the difference is added to it.
-        on conflict on constraint unsaldo_cell do update
-           set (Pul_D_S, Pul_C_S, Pul_D_A, Pul_C_A, Pul_D_E, Pul_C_E, San_D_S, San_D_A, San_C_A, San_D_E) =
-               (select * from dbo.saldo_plus(u, excluded))
-        returning u.Ord
     )
-    select array_agg(Ord) into touched from (select Ord from changed union all select Ord from made) x;
-    -- Rows the recomputation does not have are now empty: they go, unless a writer has moved them since.
-    delete from dbo.UnSaldo u
-     where u.Ord = any (touched)
-       and u.Pul_D_S = 0 and u.Pul_C_S = 0 and u.Pul_D_A = 0 and u.Pul_C_A = 0
-       and u.San_D_S = 0 and u.San_D_A = 0 and u.San_C_A = 0;
+    select array_agg(row(null, n.Date_Up, n.UnitID, n.Unit, n.Un_1_ID, n.Un_1, n.Un_2_ID, n.Un_2, n.Un_3_ID, n.Un_3,
+                         n.Price, n.Pul_D_S, n.Pul_C_S, n.Pul_D_A, n.Pul_C_A, n.Pul_D_E, n.Pul_C_E, n.San_D_S,
+                         n.San_D_A, n.San_C_A, n.San_D_E, n.CONTRAGENTID)::dbo.UnSaldo),
+           array_agg(o)
+      into fresh, stale
+      from o
+      full join n
+        on n.Date_Up = o.Date_Up and n.UnitID = o.UnitID
+       and coalesce(n.Un_1_ID, '00000000-0000-0000-0000-000000000000') = coalesce(o.Un_1_ID, '00000000-0000-0000-0000-000000000000')
+       and coalesce(n.Un_2_ID, '00000000-0000-0000-0000-000000000000') = coalesce(o.Un_2_ID, '00000000-0000-0000-0000-000000000000')
+       and coalesce(n.Un_3_ID, '00000000-0000-0000-0000-000000000000') = coalesce(o.Un_3_ID, '00000000-0000-0000-0000-000000000000')
+       and n.Price = o.Price
+     where (o.Pul_D_S, o.Pul_C_S, o.Pul_D_A, o.Pul_C_A, o.Pul_D_E, o.Pul_C_E, o.San_D_S, o.San_D_A, o.San_C_A,
+            o.San_D_E, o.CONTRAGENTID)
+           is distinct from
+           (n.Pul_D_S, n.Pul_C_S, n.Pul_D_A, n.Pul_C_A, n.Pul_D_E, n.Pul_C_E, n.San_D_S, n.San_D_A, n.San_C_A,
+            n.San_D_E, n.CONTRAGENTID);
+    perform dbo.saldo_fix(fresh, stale);
 end
 $$;
 
@@ -818,7 +855,6 @@ $$;
 create function dbo.Saldo_Move_Calc(p_date date) returns void
 language plpgsql as $$
 begin
-    perform dbo.ledger_lock();
     perform dbo.Saldo_Extend(p_date);
 end
 $$;
@@ -836,7 +872,7 @@ begin
     if m is null then
         raise exception 'Не указан месяц пересчёта остатков' using errcode = 'ZL023';
     end if;
-    perform dbo.ledger_lock();
+    perform pg_advisory_xact_lock(7301002);
     with k as materialized (
         select x.UnitID, dbo.acc_keyed(x.UnitID) as keyed
           from (select distinct u.UnitID from dbo.UnAct u
@@ -872,7 +908,8 @@ begin
         raise exception 'Месяц должен быть первым числом месяца: %', coalesce(p_month::text, 'не указан')
             using errcode = 'ZL023';
     end if;
-    perform dbo.ledger_lock();
+    -- A row a writer fills meanwhile is found no longer empty when it is reached, and stays.
+    perform pg_advisory_xact_lock(7301002);
     delete from dbo.UnSaldo s
      where (coalesce(p_all, 0) = 1 or s.Date_Up = p_month)
        and (p_unit is null or s.UnitID = p_unit) and (p_an1 is null or s.Un_1_ID = p_an1)

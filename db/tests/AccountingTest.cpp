@@ -128,14 +128,16 @@ TEST_F(AccountingTest, TheCheckFindsDamagedBalances) {
         {"delete from dbo.UnSaldo where Unit = '62' and Date_Up = '2024-02-01'", "saldo"},
     };
     const std::string sound = snapshot();
-    for (const Damage& d : damages) {
-        SCOPED_TRACE(d.change);
-        ASSERT_TRUE(run(d.change).ok);
-        EXPECT_GE(count("select count(*) from dbo.Ledger_Check() where Problem = $1", {d.problem}), 1);
-        // The rebuild from the postings repairs it.
-        ASSERT_TRUE(run("select dbo.Saldo_Rebuild('2024-01-01')").ok);
-        EXPECT_EQ(snapshot(), sound);
-    }
+    // The rebuild from the postings repairs it, and so does the rebuild of the cells.
+    for (const char* repair : {"select dbo.Saldo_Rebuild('2024-01-01')",
+                               "call dbo.Calc_Un_3_ID(null, null, null, null, '2024-01-01')"})
+        for (const Damage& d : damages) {
+            SCOPED_TRACE(std::string(d.change) + " / " + repair);
+            ASSERT_TRUE(run(d.change).ok);
+            EXPECT_GE(count("select count(*) from dbo.Ledger_Check() where Problem = $1", {d.problem}), 1);
+            ASSERT_TRUE(run(repair).ok);
+            EXPECT_EQ(snapshot(), sound);
+        }
 }
 
 TEST_F(AccountingTest, BalanceRoutinesGiveTheFixtureValues) {
