@@ -49,12 +49,12 @@ const Company large{"zelm_bench_act_2m", 2000000};
 // day, found again by its marker.
 void addReceipt(PGconn* c, const std::string& day, const std::string& stock, const std::string& supplier,
                 const std::string& goods, int k, const std::string& marker) {
-    const std::string doc =
-        run(c,
-            "insert into dbo.DocHeader (VDCID, TypeDoc, DocDate, Date_Up, AgentID, ContragentID) "
-            "select (select RowGuid from dbo.Object where ClassID = 'VDC' and Code = '310'), 310, $1::date, "
-            "$1::date, $2, $3 returning Rowguid",
-            {day, supplier, stock});
+    const std::string doc = run(
+        c,
+        "insert into dbo.DocHeader (VDCID, TypeDoc, DocDate, Date_Up, AgentID, ContragentID) "
+        "select (select RowGuid from dbo.Object where ClassID = 'VDC' and Code = '310'), 310, $1::timestamp, "
+        "$1::date, $2, $3 returning Rowguid",
+        {day, supplier, stock});
     run(c,
         "insert into dbo.DocAction (MasterID, Ord, Cor_2_ID, Cor_2, CountAction, SumAction, Price) "
         "select $1, n, g.RowGuid, g.Code, 3, 3 * (10 + n % 50), 10 + n % 50 from generate_series(1, $2::int) "
@@ -83,12 +83,16 @@ void createCompany(const Company& company) {
     PGconn* c = conn.get();
     const std::string last = run(c, "select LastMonth::text from dbo.SaldoHorizon");
     const std::string mid = run(c, "select ($1::date + 14)::text", {last});
+    // The receipts measured against their limit come after every document of the company, as a day's new
+    // documents do: no later issue of their goods is there to cost anew.
+    const std::string after =
+        run(c, "select ($1::date + interval '1 month' - interval '1 hour')::text", {last});
     const std::string second = run(c, "select (min(Date_Up) + 1)::text from dbo.UnAct where TypeDoc <> 100");
     const std::string w01 = objectId(c, "STOCK", "W01"), s1 = objectId(c, "CONTRAGENT", "S0001");
     const std::string shared =
         "select RowGuid, Code from dbo.Object where ClassID = 'GOODS' and Code like 'G%'";
     for (int k : {10, 100, 1000})
-        addReceipt(c, mid, w01, s1, shared, k, std::to_string(k));
+        addReceipt(c, after, w01, s1, shared, k, std::to_string(k));
     addReceipt(c, second, w01, s1, shared, 10, "back 10");
     // Each session's own stock, supplier and ten goods, and its documents of ten rows.
     for (int n = 0; n < clients; ++n) {
