@@ -444,19 +444,32 @@ create type dbo.saldo_move as (
     dn_s numeric, d numeric, c numeric, dq_s numeric, qd numeric, qc numeric
 );
 
+-- What the balance upkeep needs of a posting row.
+create type dbo.saldo_posting as (
+    unit uuid, unit_code text, an1 uuid, c1 text, an2 uuid, c2 text, an3 uuid, c3 text, price numeric,
+    m date, docdate timestamp, valute integer, curs double precision, d numeric, c numeric, qd numeric, qc numeric
+);
+
 -- Moves the balances by postings written (p_in) and taken away (p_out): every row of a touched cell from
 -- the posting's month to the horizon moves by it (the turnover of its own month, the opening and closing
 -- of the later ones); missing rows are made, rows left holding nothing are removed. The cell's history is
--- never read, so the cost follows the postings, not the ledger's size. Existing rows are locked in key
--- order before they change, so writers of the same cells queue and never deadlock.
-create function dbo.saldo_apply(p_in dbo.UnAct[], p_out dbo.UnAct[]) returns void
+-- never read, so the cost follows the postings, not the ledger's size. Rows are changed in key order, so
+-- writers of the same cells queue and never deadlock.
+create function dbo.saldo_apply(p_in dbo.saldo_posting[], p_out dbo.saldo_posting[]) returns void
 language plpgsql
-set jit = off as $$
+set jit = off
+set plan_cache_mode = force_custom_plan as $$
 declare
     h date;
     z constant uuid := '00000000-0000-0000-0000-000000000000';
     mv dbo.saldo_move[];
+    found_at bigint[];
+    gone bigint[];
 begin
+    if coalesce(cardinality(p_in), 0) + coalesce(cardinality(p_out), 0) <= 64 then
+        -- As dbo.post_entries: one plan for the session for a small document's postings.
+        perform set_config('plan_cache_mode', 'force_generic_plan', true);
+    end if;
     -- Shared: writers of the balances run side by side; moving the horizon waits for them.
     select LastMonth into h from dbo.SaldoHorizon for share;
     if h is null then
@@ -467,32 +480,37 @@ begin
         union all
         select -1, x.* from unnest(p_out) x
     ), k as materialized (
-        select a.UnitID, dbo.acc_keyed(a.UnitID) as keyed, dbo.acc_type(a.UnitID) as typ,
-               dbo.acc_valute(a.UnitID) as val
-          from (select distinct UnitID from r) a
+        select a.unit, dbo.acc_keyed(a.unit) as keyed, dbo.acc_type(a.unit) as typ, dbo.acc_valute(a.unit) as val
+          from (select distinct unit from r) a
     ), t as (
-        select r.UnitID as unit, r.Unit::text as unit_code, coalesce(r.Un_1_ID, z) as an1, r.Un_1::text as c1,
-               coalesce(r.Un_2_ID, z) as an2, r.Un_2::text as c2, coalesce(r.Un_3_ID, z) as an3, r.Un_3::text as c3,
-               dbo.acc_cell_price(k.keyed, r.Price) as price, r.Date_Up as m,
-               r.sgn * dbo.PulCur(r.Valute, r.Curs, r.Pul_D_A, k.val, r.DocDate) as d,
-               r.sgn * dbo.PulCur(r.Valute, r.Curs, r.Pul_C_A, k.val, r.DocDate) as c,
-               r.sgn * r.San_D_A as qd, r.sgn * r.San_C_A as qc
-          from r join k on k.UnitID = r.UnitID
-         where r.Date_Up <= h
+        select r.unit, r.unit_code, coalesce(r.an1, z) as an1, r.c1, coalesce(r.an2, z) as an2, r.c2,
+               coalesce(r.an3, z) as an3, r.c3, dbo.acc_cell_price(k.keyed, r.price) as price, r.m,
+               r.sgn * case when coalesce(r.valute, 0) = k.val then r.d else dbo.PulCur(r.valute, r.curs, r.d, k.val, r.docdate) end as d,
+               r.sgn * case when coalesce(r.valute, 0) = k.val then r.c else dbo.PulCur(r.valute, r.curs, r.c, k.val, r.docdate) end as c,
+               r.sgn * r.qd as qd, r.sgn * r.qc as qc
+          from r join k on k.unit = r.unit
+         where r.m <= h
     ), dl as (
-        select unit, an1, an2, an3, price, m, sum(d) as d, sum(c) as c, sum(qd) as qd, sum(qc) as qc
+        select unit, an1, an2, an3, price, m, sum(d) as d, sum(c) as c, sum(qd) as qd, sum(qc) as qc,
+               max(unit_code) as unit_code, max(c1) as c1, max(c2) as c2, max(c3) as c3
           from t group by 1, 2, 3, 4, 5, 6
-    ), cell as (
-        select unit, an1, an2, an3, price, min(m) as f, max(unit_code) as unit_code, max(c1) as c1,
-               max(c2) as c2, max(c3) as c3
-          from t group by 1, 2, 3, 4, 5
     ), seq as (
+        -- Every month of every cell from its first movement to the horizon.
         select c.unit, c.an1, c.an2, c.an3, c.price, g.m::date as m, c.unit_code, c.c1, c.c2, c.c3,
                coalesce(dl.d, 0) as d, coalesce(dl.c, 0) as c, coalesce(dl.qd, 0) as qd, coalesce(dl.qc, 0) as qc
-          from cell c
+          from (select unit, an1, an2, an3, price, min(m) as f, max(unit_code) as unit_code, max(c1) as c1,
+                       max(c2) as c2, max(c3) as c3
+                  from dl group by 1, 2, 3, 4, 5 having min(m) < h) c
          cross join generate_series(c.f, h, interval '1 month') g(m)
           left join dl on dl.unit = c.unit and dl.an1 = c.an1 and dl.an2 = c.an2 and dl.an3 = c.an3
                       and dl.price = c.price and dl.m = g.m::date
+        union all
+        -- A cell that moves in the horizon month alone (a day's new documents) needs no series.
+        select dl.unit, dl.an1, dl.an2, dl.an3, dl.price, dl.m, dl.unit_code, dl.c1, dl.c2, dl.c3, dl.d, dl.c, dl.qd, dl.qc
+          from dl
+         where dl.m = h
+           and not exists (select 1 from dl e where e.unit = dl.unit and e.an1 = dl.an1 and e.an2 = dl.an2
+                                                 and e.an3 = dl.an3 and e.price = dl.price and e.m < h)
     ), run as (
         select seq.*, coalesce(sum(d - c) over w, 0) as dn_s, coalesce(sum(qd - qc) over w, 0) as dq_s
           from seq
@@ -502,37 +520,36 @@ begin
                          r.dn_s, r.d, r.c, r.dq_s, r.qd, r.qc)::dbo.saldo_move
                      order by r.m, r.unit, r.an1, r.an2, r.an3, r.price)
       into mv
-      from run r join k on k.UnitID = r.unit
+      from run r join k on k.unit = r.unit
      where r.dn_s <> 0 or r.d <> 0 or r.c <> 0 or r.dq_s <> 0 or r.qd <> 0 or r.qc <> 0;
     if mv is null then
         return;
     end if;
 
-    perform 1
-       from dbo.UnSaldo s
-       join unnest(mv) t
-         on s.UnitID = t.unit and coalesce(s.Un_1_ID, z) = t.an1 and coalesce(s.Un_2_ID, z) = t.an2
-        and coalesce(s.Un_3_ID, z) = t.an3 and s.Price = t.price and s.Date_Up = t.m
-      order by t.m, t.unit, t.an1, t.an2, t.an3, t.price
-        for update of s;
-
-    update dbo.UnSaldo s
-       set Pul_D_S = dbo.acc_split_d(s.Pul_D_S - s.Pul_C_S + t.dn_s, t.typ, t.keyed),
-           Pul_C_S = dbo.acc_split_c(s.Pul_D_S - s.Pul_C_S + t.dn_s, t.typ, t.keyed),
-           Pul_D_A = s.Pul_D_A + t.d,
-           Pul_C_A = s.Pul_C_A + t.c,
-           Pul_D_E = dbo.acc_split_d(s.Pul_D_E - s.Pul_C_E + t.dn_s + t.d - t.c, t.typ, t.keyed),
-           Pul_C_E = dbo.acc_split_c(s.Pul_D_E - s.Pul_C_E + t.dn_s + t.d - t.c, t.typ, t.keyed),
-           San_D_S = s.San_D_S + t.dq_s,
-           San_D_A = s.San_D_A + t.qd,
-           San_C_A = s.San_C_A + t.qc,
-           San_D_E = s.San_D_E + t.dq_s + t.qd - t.qc
-      from unnest(mv) t
-     where s.UnitID = t.unit and coalesce(s.Un_1_ID, z) = t.an1 and coalesce(s.Un_2_ID, z) = t.an2
-       and coalesce(s.Un_3_ID, z) = t.an3 and s.Price = t.price and s.Date_Up = t.m;
+    -- The rows there are, taken in the array's (key) order.
+    with up as (
+        update dbo.UnSaldo s
+           set Pul_D_S = dbo.acc_split_d(s.Pul_D_S - s.Pul_C_S + t.dn_s, t.typ, t.keyed),
+               Pul_C_S = dbo.acc_split_c(s.Pul_D_S - s.Pul_C_S + t.dn_s, t.typ, t.keyed),
+               Pul_D_A = s.Pul_D_A + t.d,
+               Pul_C_A = s.Pul_C_A + t.c,
+               Pul_D_E = dbo.acc_split_d(s.Pul_D_E - s.Pul_C_E + t.dn_s + t.d - t.c, t.typ, t.keyed),
+               Pul_C_E = dbo.acc_split_c(s.Pul_D_E - s.Pul_C_E + t.dn_s + t.d - t.c, t.typ, t.keyed),
+               San_D_S = s.San_D_S + t.dq_s,
+               San_D_A = s.San_D_A + t.qd,
+               San_C_A = s.San_C_A + t.qc,
+               San_D_E = s.San_D_E + t.dq_s + t.qd - t.qc
+          from unnest(mv) with ordinality t
+         where s.UnitID = t.unit and coalesce(s.Un_1_ID, z) = t.an1 and coalesce(s.Un_2_ID, z) = t.an2
+           and coalesce(s.Un_3_ID, z) = t.an3 and s.Price = t.price and s.Date_Up = t.m
+        returning t.ordinality, s.Ord,
+                  s.Pul_D_S = 0 and s.Pul_C_S = 0 and s.Pul_D_A = 0 and s.Pul_C_A = 0
+                  and s.San_D_S = 0 and s.San_D_A = 0 and s.San_C_A = 0 as empty
+    )
+    select array_agg(ordinality), array_agg(Ord) filter (where empty) into found_at, gone from up;
 
     -- Cells new to a month: a missing row held nothing, so the movement is the whole row. One made
-    -- meanwhile by another writer is added to as above.
+    -- meanwhile by another writer is added to.
     insert into dbo.UnSaldo as s (Date_Up, UnitID, Unit, Un_1_ID, Un_1, Un_2_ID, Un_2, Un_3_ID, Un_3, Price,
                                   Pul_D_S, Pul_C_S, Pul_D_A, Pul_C_A, Pul_D_E, Pul_C_E,
                                   San_D_S, San_D_A, San_C_A, San_D_E, CONTRAGENTID)
@@ -540,22 +557,20 @@ begin
            dbo.acc_split_d(t.dn_s, t.typ, t.keyed), dbo.acc_split_c(t.dn_s, t.typ, t.keyed), t.d, t.c,
            dbo.acc_split_d(t.dn_s + t.d - t.c, t.typ, t.keyed), dbo.acc_split_c(t.dn_s + t.d - t.c, t.typ, t.keyed),
            t.dq_s, t.qd, t.qc, t.dq_s + t.qd - t.qc,
-           (select b.HuxID from dbo.Aso b where b.Rowguid = nullif(t.an3, z))
-      from unnest(mv) t
-     where not exists (select 1 from dbo.UnSaldo s
-                        where s.UnitID = t.unit and coalesce(s.Un_1_ID, z) = t.an1 and coalesce(s.Un_2_ID, z) = t.an2
-                          and coalesce(s.Un_3_ID, z) = t.an3 and s.Price = t.price and s.Date_Up = t.m)
-     order by t.m, t.unit, t.an1, t.an2, t.an3, t.price
+           case when t.an3 <> z then (select b.HuxID from dbo.Aso b where b.Rowguid = t.an3) end
+      from unnest(mv) with ordinality t
+     where t.ordinality not in (select unnest(coalesce(found_at, '{}')))
+     order by t.ordinality
     on conflict on constraint unsaldo_cell do update
        set (Pul_D_S, Pul_C_S, Pul_D_A, Pul_C_A, Pul_D_E, Pul_C_E, San_D_S, San_D_A, San_C_A, San_D_E) =
            (select * from dbo.saldo_plus(s, excluded));
 
-    delete from dbo.UnSaldo s
-     using unnest(mv) t
-     where s.UnitID = t.unit and coalesce(s.Un_1_ID, z) = t.an1 and coalesce(s.Un_2_ID, z) = t.an2
-       and coalesce(s.Un_3_ID, z) = t.an3 and s.Price = t.price and s.Date_Up = t.m
-       and s.Pul_D_S = 0 and s.Pul_C_S = 0 and s.Pul_D_A = 0 and s.Pul_C_A = 0
-       and s.San_D_S = 0 and s.San_D_A = 0 and s.San_C_A = 0;
+    if gone is not null then
+        delete from dbo.UnSaldo s
+         where s.Ord = any (gone)
+           and s.Pul_D_S = 0 and s.Pul_C_S = 0 and s.Pul_D_A = 0 and s.Pul_C_A = 0
+           and s.San_D_S = 0 and s.San_D_A = 0 and s.San_C_A = 0;
+    end if;
 end
 $$;
 
@@ -565,29 +580,42 @@ create function dbo.unact_saldo() returns trigger
 language plpgsql
 set jit = off as $$
 declare
-    ins dbo.UnAct[];
-    outs dbo.UnAct[];
+    ins dbo.saldo_posting[];
+    outs dbo.saldo_posting[];
+    last date;
 begin
     if tg_op = 'INSERT' then
-        select array_agg(n) into ins from new_rows n;
+        select array_agg(row(n.UnitID, n.Unit, n.Un_1_ID, n.Un_1, n.Un_2_ID, n.Un_2, n.Un_3_ID, n.Un_3, n.Price, n.Date_Up,
+                             n.DocDate, n.Valute, n.Curs, n.Pul_D_A, n.Pul_C_A, n.San_D_A, n.San_C_A)::dbo.saldo_posting),
+               max(n.Date_Up)
+          into ins, last from new_rows n;
     elsif tg_op = 'DELETE' then
-        select array_agg(o) into outs from old_rows o;
+        select array_agg(row(o.UnitID, o.Unit, o.Un_1_ID, o.Un_1, o.Un_2_ID, o.Un_2, o.Un_3_ID, o.Un_3, o.Price, o.Date_Up,
+                             o.DocDate, o.Valute, o.Curs, o.Pul_D_A, o.Pul_C_A, o.San_D_A, o.San_C_A)::dbo.saldo_posting)
+          into outs from old_rows o;
     else
         -- Only rows whose cell, month or amounts changed move balances: out with the old, in with the new.
         with ch as (
-            select o as o, n as n from old_rows o join new_rows n on n.Ord = o.Ord
+            select o, n from old_rows o join new_rows n on n.Ord = o.Ord
              where (o.UnitID, o.Un_1_ID, o.Un_2_ID, o.Un_3_ID, o.Price, o.Date_Up, o.DocDate, o.Pul_D_A,
                     o.Pul_C_A, o.San_D_A, o.San_C_A, o.Valute, o.Curs)
                    is distinct from
                    (n.UnitID, n.Un_1_ID, n.Un_2_ID, n.Un_3_ID, n.Price, n.Date_Up, n.DocDate, n.Pul_D_A,
                     n.Pul_C_A, n.San_D_A, n.San_C_A, n.Valute, n.Curs))
-        select array_agg(ch.n), array_agg(ch.o) into ins, outs from ch;
+        select array_agg(row((n).UnitID, (n).Unit, (n).Un_1_ID, (n).Un_1, (n).Un_2_ID, (n).Un_2, (n).Un_3_ID, (n).Un_3,
+                             (n).Price, (n).Date_Up, (n).DocDate, (n).Valute, (n).Curs, (n).Pul_D_A, (n).Pul_C_A,
+                             (n).San_D_A, (n).San_C_A)::dbo.saldo_posting),
+               array_agg(row((o).UnitID, (o).Unit, (o).Un_1_ID, (o).Un_1, (o).Un_2_ID, (o).Un_2, (o).Un_3_ID, (o).Un_3,
+                             (o).Price, (o).Date_Up, (o).DocDate, (o).Valute, (o).Curs, (o).Pul_D_A, (o).Pul_C_A,
+                             (o).San_D_A, (o).San_C_A)::dbo.saldo_posting),
+               max((n).Date_Up)
+          into ins, outs, last from ch;
     end if;
     if ins is null and outs is null then
         return null;
     end if;
-    if ins is not null then
-        perform dbo.Saldo_Extend((select max(x.Date_Up) from unnest(ins) x));
+    if last is not null then
+        perform dbo.Saldo_Extend(last);
     end if;
     perform dbo.saldo_apply(coalesce(ins, '{}'), coalesce(outs, '{}'));
     return null;
@@ -943,10 +971,16 @@ create function dbo.post_entries(p_source uuid, p_vdc uuid, p_typedoc integer, p
                                  p_origin smallint, p_typepay integer, p_entries dbo.post_entry[],
                                  out last_ord bigint, out unbalanced numeric)
 language plpgsql
-set jit = off as $$
+set jit = off
+set plan_cache_mode = force_custom_plan as $$
 declare
     bad record;
 begin
+    if coalesce(cardinality(p_entries), 0) <= 64 then
+        -- A few entries (one small document) keep one plan for the session: planning would cost more than
+        -- writing them. Undone when the routine returns.
+        perform set_config('plan_cache_mode', 'force_generic_plan', true);
+    end if;
     if p_docdate is null then
         raise exception 'Проводка не записана: не указана дата' using errcode = 'ZL022';
     end if;

@@ -6,7 +6,10 @@
 
 -- The stocks and goods a document's rows and postings name (a superset of the goods cells it moves).
 create function dbo.doc_goods_keys(p_id uuid) returns table (stock uuid, goods uuid)
-language sql stable as $$
+language plpgsql stable
+set plan_cache_mode = force_generic_plan as $$
+begin
+    return query
     select distinct k.stock, k.goods
       from (select s.stock, a.Cor_2_ID as goods
               from dbo.DocAction a
@@ -22,19 +25,23 @@ language sql stable as $$
             select r.Cor_1_ID, r.Cor_2_ID from dbo.Doc02 r where r.MasterID = p_id
             union all
             select u.Un_1_ID, u.Un_2_ID from dbo.UnAct u where u.SourceID = p_id and u.Un_3_ID is null) k
-     where k.stock is not null and k.goods is not null
+     where k.stock is not null and k.goods is not null;
+end
 $$;
 
 -- Locks a set of stocks and goods until the transaction ends, in one order whoever asks: a retail stock as a
 -- whole (its markup share reads the stock's balances), any other per goods.
 create function dbo.goods_lock(p_stock uuid[], p_goods uuid[]) returns void
-language sql as $$
-    select count(pg_advisory_xact_lock(7302, k.h))
-      from (select distinct hashtext(x.stock::text || coalesce('/' || x.goods::text, '')) as h
-              from (select k.stock, case when r.MasterID is null then k.goods end as goods
-                      from unnest(p_stock, p_goods) k(stock, goods)
-                      left join dbo.VarIvl r on r.MasterID = k.stock and r.FieldName = 'TYPESTOCK' and r.IVL = 3) x
-             order by 1) k
+language plpgsql
+set plan_cache_mode = force_generic_plan as $$
+begin
+    perform count(pg_advisory_xact_lock(7302, k.h))
+       from (select distinct hashtext(x.stock::text || coalesce('/' || x.goods::text, '')) as h
+               from (select k.stock, case when r.MasterID is null then k.goods end as goods
+                       from unnest(p_stock, p_goods) k(stock, goods)
+                       left join dbo.VarIvl r on r.MasterID = k.stock and r.FieldName = 'TYPESTOCK' and r.IVL = 3) x
+              order by 1) k;
+end
 $$;
 
 -- What an activation, deactivation or deletion takes before it reads anything, held to its end: the ledger
@@ -53,7 +60,8 @@ $$;
 -- for dbo.doc_recost_end. The caller holds dbo.doc_lock.
 create function dbo.doc_recost_begin(p_id uuid, p_date timestamp default null) returns uuid[]
 language plpgsql
-set jit = off as $$
+set jit = off
+set plan_cache_mode = force_generic_plan as $$
 declare
     v_date timestamp := coalesce(p_date, (select DocDate from dbo.DocHeader where Rowguid = p_id),
                                  (select DocDate from dbo.Doc01 where Rowguid = p_id));
