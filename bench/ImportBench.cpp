@@ -54,8 +54,8 @@ void BM_Import(benchmark::State& state) {
         if (!writer.check(rows).isEmpty())
             state.SkipWithError("rows refused");
         int written = 0;
-        for (const fennick::ImportRow& row : rows)
-            written += writer.write(row) ? 1 : 0;
+        for (qsizetype i = 0; i < rows.size(); i += 250) // the runs the dialog writes
+            written += writer.writeRows(rows.mid(i, 250));
         if (written != rowCount)
             state.SkipWithError("rows not written");
         transaction.rollback();

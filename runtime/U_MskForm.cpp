@@ -107,7 +107,7 @@ void TMskForm::ListLoad() {
     const QString cls = classCode(DomainName);
     QString sql =
         QStringLiteral("select O.RowGuid, O.ParentID, O.Code::text as Code, O.Title from dbo.Object O "
-                       "where O.ClassID = $1::text");
+                       "where O.ClassID = $1::citext");
     if (cls.toUpper() == u"VDC")
         sql +=
             QStringLiteral(" and coalesce(dbo.MskPart('VDCUSER', (select u.RowGuid from dbo.Object u where "

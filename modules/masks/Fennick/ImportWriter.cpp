@@ -103,14 +103,14 @@ QList<ImportProblem> ImportWriter::check(const QList<ImportRow>& rows) {
 
 Variant ImportWriter::objectId(const QString& cls, const QString& code) {
     return scalar(
-        QStringLiteral("select RowGuid from dbo.Object where ClassID = $1::text and Code = $2::text"),
+        QStringLiteral("select RowGuid from dbo.Object where ClassID = $1::citext and Code = $2::citext"),
         {Variant(cls), Variant(code)});
 }
 
 QString ImportWriter::resolveCodeByTitle(const QString& cls, const QString& title, const QString& model) {
     const bool byModel = cls == u"GOODS" && !model.isEmpty();
     const Variant found =
-        scalar(QStringLiteral("select Code::text from dbo.Object where ClassID = $1::text "
+        scalar(QStringLiteral("select Code::text from dbo.Object where ClassID = $1::citext "
                               "and left(Title, 200) = left($2::text, 200) %1 order by Code limit 1")
                    .arg(byModel ? QStringLiteral("and dbo.GetMvl(RowGuid, 'MODEL') = $3::text") : QString()),
                byModel ? std::vector<Variant>{Variant(cls), Variant(title), Variant(model)}
@@ -133,7 +133,7 @@ Variant ImportWriter::newObject(const QString& cls, const QString& code, const Q
 
 Variant ImportWriter::findOrCreateByTitle(const QString& cls, const QString& title) {
     const Variant found =
-        scalar(QStringLiteral("select RowGuid from dbo.Object where ClassID = $1::text "
+        scalar(QStringLiteral("select RowGuid from dbo.Object where ClassID = $1::citext "
                               "and left(Title, 200) = left($2::text, 200) order by Code limit 1"),
                {Variant(cls), Variant(title)});
     return found.isBlank() ? newObject(cls, QString(), title) : found;
@@ -267,12 +267,11 @@ int ImportWriter::writeRows(const QList<ImportRow>& rows) {
         prices.append(priceText(row));
     }
     if (!named.isEmpty()) {
+        // Codes the class holds already meet the unique key and are left out of what comes back.
         Q_ADD.setSql(QStringLiteral(
             "insert into dbo.Object (ClassID, Code, Title, Price, ValidFrom) "
-            "select $1::text, r.c, r.t, r.p::numeric, date '1991-10-27' "
+            "select $1::citext, r.c, r.t, r.p::numeric, date '1991-10-27' "
             "from unnest($2::text[], $3::text[], $4::text[]) with ordinality r(c, t, p, n) "
-            "where not exists (select 1 from dbo.Object o where o.ClassID = $1::text and o.Code = "
-            "r.c::citext) "
             "order by r.n on conflict (ClassID, Code) do nothing returning RowGuid, Code::text"));
         Q_ADD.setParams({Variant(target_.classCode), Variant(textArray(codes)), Variant(textArray(titles)),
                          Variant(textArray(prices))});
@@ -312,8 +311,8 @@ Variant ImportWriter::goodsOf(const ImportRow& row) {
 QString ImportWriter::sizeOrColour(const char* cls, const QString& text) {
     const QString c = QString::fromLatin1(cls);
     const Variant code =
-        scalar(QStringLiteral("select Code::text from dbo.Object where ClassID = $1::text "
-                              "and (Code = $2::text or Title = $2::text) order by Code limit 1"),
+        scalar(QStringLiteral("select Code::text from dbo.Object where ClassID = $1::citext "
+                              "and (Code = $2::citext or Title = $2::text) order by Code limit 1"),
                {Variant(c), Variant(text)});
     if (!code.isBlank())
         return code.toString();

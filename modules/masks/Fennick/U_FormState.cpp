@@ -44,7 +44,7 @@ void TFormState::formShow() {
             setWindowTitle(translate ? Translate(Q_Var, title, title) : title);
         Sql_Help.setSql(
             QStringLiteral("select O.Code::text as Code, O.Title from dbo.Object O "
-                           "where O.ClassID = $1::text and coalesce(O.Ord, 0) > -1 "
+                           "where O.ClassID = $1::citext and coalesce(O.Ord, 0) > -1 "
                            "and dbo.IsNum(O.Code::text) = 1 order by cast(O.Code::text as bigint)"));
         Sql_Help.setParams({Variant(cls)});
         if (Sql_Help.open()) {

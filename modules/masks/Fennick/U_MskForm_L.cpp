@@ -66,9 +66,10 @@ QString TMskForm_L::candidates() const {
 void TMskForm_L::ListLoad() {
     const QString cls = text(DomainName);
     QString sql = candidates();
-    if (sql.isEmpty()) {
+    const bool ofClass = sql.isEmpty();
+    if (ofClass) {
         sql = QStringLiteral("select O.RowGuid, O.ParentID, O.Code::text as Code, O.Title from dbo.Object O "
-                             "where O.ClassID = $1::text");
+                             "where O.ClassID = $3::citext");
         if (IsNumericClass(Sql_Help, Variant(cls)))
             sql += QStringLiteral(
                 " order by case when dbo.IsNum(O.ParentCode::text) = 1 then "
@@ -77,12 +78,15 @@ void TMskForm_L::ListLoad() {
             sql += QStringLiteral(" order by O.ParentCode nulls first, O.Code");
     }
     sql = QStringLiteral(
-              "select c.*, coalesce(dbo.MskPart($2::text, $3::uuid, c.Code), 0) as Ticked from (%1) c")
+              "select c.*, coalesce(dbo.MskPart($1::text, $2::uuid, c.Code), 0) as Ticked from (%1) c")
               .arg(sql);
     const QSignalBlocker quiet(TreeList);
     TreeList->clear();
     Sql_Help.setSql(sql);
-    Sql_Help.setParams({Variant(cls), Variant(text(ClassMsk)), text(CodeID).isEmpty() ? Variant() : CodeID});
+    std::vector<Variant> params{Variant(text(ClassMsk)), text(CodeID).isEmpty() ? Variant() : CodeID};
+    if (ofClass)
+        params.push_back(Variant(cls));
+    Sql_Help.setParams(std::move(params));
     if (!Sql_Help.open())
         return;
     TreeFiller fill(TreeList);

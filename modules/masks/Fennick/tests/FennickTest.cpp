@@ -2,6 +2,7 @@
 #include "../StateArgs.h"
 #include "../TabText.h"
 #include "FennickFixture.h"
+#include "runtime/mLang.h"
 
 #include <QKeyEvent>
 #include <QTreeWidgetItemIterator>
@@ -272,4 +273,79 @@ TEST_F(States, DocStateSetsAndClearsTheStatesTheKindAllows) {
         docState(&ds, Variant(doc), &srm);
     }
     EXPECT_EQ(count("select count(*) from dbo.DocStates where DocID = $1::uuid", {Variant(doc)}), 1);
+}
+
+TEST_F(FennickTest, EveryTextTheDialogsShowHasItsTurkmenEntry) {
+    // The dialogs' own texts, as the forms and the import's messages pass them to translation.
+    const char* texts[] = {"Справочник",
+                           "Загрузить из буфера",
+                           "Удалить строку",
+                           "Записать базу",
+                           "Загрузка",
+                           "Состояние документа",
+                           "Состояние",
+                           "Логин",
+                           "Дата",
+                           "Код",
+                           "Наименование",
+                           "Коментарии",
+                           "Сохранить",
+                           "Выход",
+                           "Принять",
+                           "Отмена",
+                           "Окно информации",
+                           "Окно потверждение",
+                           "Ошибка приема файла",
+                           "Вы уверены что хотите удалить выбранные строки?",
+                           "Строка %1: %2",
+                           "Строки %1–%2: %3",
+                           "… и ещё строк с ошибками: %1",
+                           "Ни одна строка не может быть записана:",
+                           "Записать остальные строки (%1)?",
+                           "Запись в базу…",
+                           "Запись прервана: ничего не записано",
+                           "Ничего не записано.",
+                           "Запись в базу завершена",
+                           "«%1» — не число",
+                           "тип карты «%1» — не целое число",
+                           "«%1» — дата в неизвестной форме",
+                           "текст длиннее %1 знаков",
+                           "нет наименования",
+                           "нет ни кода, ни наименования",
+                           "нет товара с кодом «%1»",
+                           "нет счёта",
+                           "нет счёта с кодом «%1»",
+                           "у счёта «%1» нет аналитики",
+                           "вторая аналитика счёта «%1» — не товары",
+                           "нет склада",
+                           "нет склада с кодом «%1»"};
+    for (const char* text : texts) {
+        const QString russian = QString::fromUtf8(text);
+        const QString turkmen =
+            Translate(Q_Var, QStringLiteral("442"), QStringLiteral("Справочники"), russian);
+        EXPECT_NE(turkmen, russian) << text;
+        EXPECT_EQ(turkmen.count(u'%'), russian.count(u'%')) << text;
+    }
+}
+
+TEST_F(Masks, MskLOffersTheAnalyticClassesForAccountAgent) {
+    const QString cls = object("CLASS", "TESTAGENT", "Аналитика тест");
+    exec("insert into dbo.Object_Msk (MasterID, CodeID, CodeMsk) values ('CLASSDLGFORM', $1::uuid, '04')",
+         {Variant(cls)});
+    const QString account = object("ACCOUNT", "TM60", "Счёт тест");
+    QStringList codes;
+    {
+        ScopedModalHook hook(closing([&](QWidget* form) {
+            codes = column(form, 2);
+            tick(form, "TESTAGENT");
+        }));
+        fn<exports::Msk>("Msk_L")(&ds, Variant("ACCOUNTAGENT"), Variant("CLASS"), Variant(account), &srm);
+    }
+    EXPECT_TRUE(codes.contains("TESTAGENT"));
+    EXPECT_FALSE(codes.contains("TESTMSK")); // a class whose dialog mask does not hold 04
+    EXPECT_EQ(
+        count("select count(*) from dbo.Object_Msk where MasterID = 'ACCOUNTAGENT' and CodeID = $1::uuid "
+              "and MskID = $2::uuid",
+              {Variant(account), Variant(cls)}),
+        1);
 }
