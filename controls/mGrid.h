@@ -97,6 +97,10 @@ public:
     Variant value(int datasetRow, const QString& fieldName) const;
     // The text a cell shows.
     QString displayText(int datasetRow, const TmGridColumn* column) const;
+    // Widens the shown columns whose title, first rows (up to rows) or footer need more room than they
+    // have, so that dates, amounts and titles read whole; no column narrows. Forms call it after a load,
+    // before the user's saved layout is applied.
+    void fitToContent(int rows = 100);
 
     // A column's footer: the sum (exact for integer and money fields) or the count of its non-empty values
     // over all rows; empty for a column without one. While a paged dataset has rows left to read, the server

@@ -1,10 +1,14 @@
 #include "Modal.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace zelm {
 
@@ -32,6 +36,29 @@ protected:
 private:
     QEventLoop& loop_;
 };
+
+// A form that was given no place of its own opens centred over the window the user was working in (its
+// parent's window, else the active one), not in a corner of the screen.
+void centreOverOwner(QWidget* form) {
+    if (form->testAttribute(Qt::WA_Moved))
+        return;
+    QWidget* owner = form->parentWidget() ? form->parentWidget()->window() : QApplication::activeWindow();
+    if (!owner || owner == form || !owner->isVisible())
+        return;
+    if (!form->testAttribute(Qt::WA_Resized))
+        form->adjustSize();
+    QRect frame(QPoint(), form->size());
+    frame.moveCenter(owner->frameGeometry().center());
+    if (const QScreen* screen = owner->screen()) {
+        // Kept on the owner's screen.
+        const QRect area = screen->availableGeometry();
+        frame.moveLeft(
+            std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width())));
+        frame.moveTop(
+            std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
+    }
+    form->move(frame.topLeft());
+}
 
 } // namespace
 
@@ -63,6 +90,7 @@ int runModal(QWidget* form) {
     if (!form->isWindow())
         form->setWindowFlags(form->windowFlags() | Qt::Dialog);
     form->setWindowModality(Qt::ApplicationModal);
+    centreOverOwner(form);
     form->show();
     if (ModalHook hook = currentHook())
         QTimer::singleShot(0, form, [guard, hook] {

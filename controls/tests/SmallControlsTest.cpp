@@ -2,12 +2,16 @@
 #include "controls/TImageList.h"
 #include "controls/U_Box.h"
 #include "controls/mCheck.h"
+#include "controls/mDateEdit.h"
 #include "controls/mEdit.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace zelm {
@@ -186,6 +190,37 @@ TEST(PopUpFrames, ShowsUnderTheButtonAndTellsWhenAnotherWindowTakesTheFocus) {
     }
     ASSERT_FALSE(owner.notices.empty());
     EXPECT_EQ(owner.notices.back(), std::make_pair(500, qint64(9)));
+}
+
+// A date field selects its whole date on focus and takes a whole date typed over it, with or without
+// separators.
+TEST(TmDateEditTest, TakesAWholeTypedDate) {
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    auto* edit = new TmDateEdit(&window);
+    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    edit->setDate(QDate(2024, 1, 3));
+    edit->move(0, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const char* typed : {"18122026", "18.12.2026"}) {
+        SCOPED_TRACE(typed);
+        edit->setDate(QDate(2024, 1, 3));
+        other->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        edit->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(edit->findChild<QLineEdit*>()->selectedText(), QStringLiteral("03.01.2024"));
+        QTest::keyClicks(edit, QString::fromLatin1(typed));
+        EXPECT_EQ(edit->date(), QDate(2026, 12, 18));
+    }
+    // A click into the field selects the whole date too.
+    other->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    auto* line = edit->findChild<QLineEdit*>();
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() - 10, line->height() / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(line->selectedText(), line->text());
 }
 
 } // namespace

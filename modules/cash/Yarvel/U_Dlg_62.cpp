@@ -6,6 +6,7 @@
 #include "controls/ColorScheme.h"
 #include "controls/U_Grid.h"
 #include "controls/mBtn.h"
+#include "controls/mDateEdit.h"
 #include "controls/mGrid.h"
 #include "platform/Dialogs.h"
 #include "platform/Window.h"
@@ -127,7 +128,7 @@ void TDlg_62::buildLayout() {
     C_DocNum = new QLineEdit(Panel_Header);
     C_DocNum->setObjectName(QStringLiteral("C_DocNum"));
     C_DocNum->setReadOnly(true);
-    C_DOcDate = new QDateEdit(Panel_Header);
+    C_DOcDate = new TmDateEdit(Panel_Header);
     C_DOcDate->setObjectName(QStringLiteral("C_DOcDate"));
     C_DOcDate->setReadOnly(true);
     L_DocSum = new QLabel(Panel_Header);

@@ -8,6 +8,7 @@
 #include "controls/GridExcel.h"
 #include "controls/U_cxGrid.h"
 #include "controls/mBtn.h"
+#include "controls/mDateEdit.h"
 #include "controls/mGrid.h"
 #include "controls/mPeriod.h"
 #include "platform/BusyCursor.h"
@@ -138,9 +139,9 @@ void TForm_Doc::buildForm() {
     // though they still follow the user's rights.
     Btn_NewAction->setVisible(false);
     Btn_Del->setVisible(false);
-    Date_1 = new QDateEdit(Panel_TOOL);
+    Date_1 = new TmDateEdit(Panel_TOOL);
     Date_1->setObjectName(QStringLiteral("Date_1"));
-    Date_2 = new QDateEdit(Panel_TOOL);
+    Date_2 = new TmDateEdit(Panel_TOOL);
     Date_2->setObjectName(QStringLiteral("Date_2"));
     for (QDateEdit* d : {Date_1, Date_2}) {
         d->setCalendarPopup(true);
@@ -419,6 +420,8 @@ bool TForm_Doc::openJournal(const JournalStatement& statement) {
 }
 
 void TForm_Doc::restoreLayout() {
+    // What the rows need, unless the user's layout says otherwise.
+    Grid->fitToContent();
     if (!Srm)
         return;
     loadingColumns_ = true;

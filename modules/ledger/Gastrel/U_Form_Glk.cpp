@@ -1,6 +1,7 @@
 #include "U_Form_Glk.h"
 
 #include "GlkDraw.h"
+#include "controls/ShippedIcons.h"
 
 #include "controls/ColorScheme.h"
 #include "controls/GridColor.h"
@@ -184,7 +185,7 @@ void TForm_Glk::buildUi() {
     Btn_Load_Account = new TmBtn(tools);
     Btn_Load_Account->setObjectName(QStringLiteral("Btn_Load_Account"));
     Btn_Load_Account->setToolTip(QStringLiteral("Загрузить данные"));
-    Btn_Load_Account->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    Btn_Load_Account->setIcon(shippedIcon(ShippedIcon::Reload));
     Btn_Load_Account->setFixedSize(50, 50);
     toolColumn->addWidget(Btn_Load_Account);
     toolColumn->addStretch(1);

@@ -474,6 +474,7 @@ bool TForm_Salary::loadSheet(bool enterprise, bool toClipboard) {
     shownSheet_ = st;
     if (TmGridColumn* department = V_Wed->columnByField(QStringLiteral("Department")))
         department->setVisible(filter.nodeId.isEmpty());
+    V_Wed->fitToContent();
     if (toClipboard)
         QGuiApplication::clipboard()->setText(st.sql);
     followRows();

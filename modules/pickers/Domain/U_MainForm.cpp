@@ -1,6 +1,7 @@
 #include "U_MainForm.h"
 
 #include "TreeDomainDelegate.h"
+#include "controls/ShippedIcons.h"
 
 #include "controls/ColorScheme.h"
 #include "controls/mBtn.h"
@@ -95,8 +96,7 @@ void TMainForm::buildUi() {
     tools->addWidget(new QLabel(QStringLiteral("Поиск  "), Panel_TOOL));
     C_Search = new QLineEdit(Panel_TOOL);
     C_Search->setObjectName(QStringLiteral("C_Search"));
-    QAction* find = C_Search->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                        QLineEdit::TrailingPosition);
+    QAction* find = C_Search->addAction(shippedIcon(ShippedIcon::Find), QLineEdit::TrailingPosition);
     tools->addWidget(C_Search, 1);
     Btn_Ok = addToolButton(Panel_TOOL, "Btn_Ok", QStringLiteral("Выбрать"));
     Btn_Object = addToolButton(Panel_TOOL, "Btn_Object", QStringLiteral("Редактировать"));
@@ -104,7 +104,7 @@ void TMainForm::buildUi() {
     Btn_Ins->setEnabled(false);
     Btn_Cancel = addToolButton(Panel_TOOL, "Btn_Cancel", QString());
     Btn_Cancel->setToolTip(QStringLiteral("Выход"));
-    Btn_Cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    Btn_Cancel->setIcon(shippedIcon(ShippedIcon::Close));
     layout->addWidget(Panel_TOOL);
 
     connect(find, &QAction::triggered, this, [this] { ItemSearch(Variant(C_Search->text())); });

@@ -2,6 +2,7 @@
 
 #include "controls/ColorScheme.h"
 #include "controls/DisplayFormat.h"
+#include "controls/ShippedIcons.h"
 #include "controls/mBtn.h"
 #include "platform/Modal.h"
 #include "runtime/F_DataSetObjects.h"
@@ -65,7 +66,7 @@ TMskDomain::TMskDomain(db::Connection& connection)
     Btn_Cancel = new TmBtn(Panel_TOOL);
     Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
     Btn_Cancel->setToolTip(QStringLiteral("Выход"));
-    Btn_Cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    Btn_Cancel->setIcon(shippedIcon(ShippedIcon::Close));
     tools->addWidget(Btn_Ok);
     tools->addWidget(Btn_Cancel);
     layout->addWidget(Panel_TOOL);

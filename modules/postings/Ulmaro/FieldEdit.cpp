@@ -1,4 +1,5 @@
 #include "FieldEdit.h"
+#include "controls/ShippedIcons.h"
 
 #include <QAction>
 #include <QStyle>
@@ -18,7 +19,7 @@ void FieldEdit::showValue(const QString& text) {
 
 QAction* FieldEdit::picker() {
     if (!picker_) {
-        picker_ = addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), TrailingPosition);
+        picker_ = addAction(shippedIcon(ShippedIcon::Find), TrailingPosition);
         picker_->setObjectName(objectName() + QStringLiteral("_Btn"));
     }
     return picker_;
