@@ -1,6 +1,6 @@
 #include "Generator.h"
 
-#include "DemoPayroll.h"
+#include "DemoParts.h"
 
 #include <algorithm>
 #include <array>
@@ -701,8 +701,10 @@ bool generate(PGconn* conn, const Options& o, Result* result, std::string* error
     }
     const Day lastMonth =
         last ? Day{last->year, last->month, 1} : addMonths(first.year, first.month, months - 1);
-    if (o.demo && !fillDemoPayroll(conn, lastMonth.year, lastMonth.month, error))
-        return fail();
+    if (o.demo)
+        for (auto* fill : {fillDemoGoods, fillDemoPayroll, fillDemoPrinting})
+            if (!fill(conn, lastMonth.year, lastMonth.month, error))
+                return fail();
     PgResult counts = s.exec("select (select count(*) from dbo.UnSaldo), "
                              "(select count(*) from dbo.DocHeader) + (select count(*) from dbo.Doc01)");
     if (!counts)

@@ -61,16 +61,30 @@ TEST_F(DemoCompanyTest, EveryListOfTheCurrentMonthHasRows) {
     EXPECT_NE(value("select count(*) from dbo.RLS01 r join dbo.Object_Msk m on m.MasterID = 'DEPARTMENTUSER' "
                     "and m.MskID = r.DepartmentID where r.Date_Up = date_trunc('month', current_date)"),
               "0");
+    // Printing-house orders of the last months, each with its rows.
+    EXPECT_NE(value("select count(*) from dbo.DocHeader h where h.TypeDoc = 62 and h.DocDate >= "
+                    "date_trunc('month', current_date) - interval '2 months' and exists "
+                    "(select 1 from dbo.DocPoly p where p.MasterID = h.Rowguid)"),
+              "0");
+    EXPECT_EQ(value("select count(*) from dbo.DocHeader h where h.TypeDoc = 62 and not exists "
+                    "(select 1 from dbo.DocPoly p where p.MasterID = h.Rowguid)"),
+              "0");
     // Nothing after today, and twelve months of documents.
     EXPECT_EQ(value("select count(*) from dbo.DocHeader where DocDate >= current_date + 1"), "0");
     EXPECT_EQ(value("select count(*) from dbo.Doc01 where DocDate >= current_date + 1"), "0");
-    EXPECT_EQ(value("select count(distinct date_trunc('month', DocDate)) from dbo.DocHeader"), "12");
+    EXPECT_EQ(
+        value("select count(distinct date_trunc('month', DocDate)) from dbo.DocHeader where TypeDoc <> 62"),
+        "12");
     EXPECT_EQ(column("select Problem || ': ' || Detail from dbo.Ledger_Check()"), std::vector<std::string>{});
 }
 
 TEST_F(DemoCompanyTest, NamesAndCashDocumentsReadAsAPersonWritesThem) {
     EXPECT_EQ(value("select count(*) from dbo.Object where ClassID in ('CONTRAGENT', 'GOODS', 'STOCK') "
                     "and Title ~ '^(Покупатель|Поставщик|Товар|Склад) [0-9]+$'"),
+              "0");
+    // Every goods item lies in a group and has its unit.
+    EXPECT_EQ(value("select count(*) from dbo.Object g where g.ClassID = 'GOODS' and (g.ParentID is null "
+                    "or dbo.GetRvl(g.RowGuid, 'MEASURE') is null)"),
               "0");
     // A cash receipt names its buyer, a bank payment its supplier, both their accounts.
     EXPECT_EQ(

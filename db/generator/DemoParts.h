@@ -1,0 +1,27 @@
+#pragma once
+
+// The parts of the demo company beyond goods, money and postings. Each runs inside the caller's
+// transaction and ends with the month given (year, month: the demo's last month); false with error set
+// on failure.
+
+#include <libpq-fe.h>
+#include <string>
+
+namespace zelm::generator {
+
+// Statements separated by ";" at a line's end, run one at a time; $1 in a statement is the first day of
+// the given month.
+bool runDemoScript(PGconn* conn, const char* script, int year, int month, std::string* error);
+
+// Goods under groups by what they are, each with its unit of measure.
+bool fillDemoGoods(PGconn* conn, int year, int month, std::string* error);
+
+// Departments the user may see, employees with plausible names hired over the last years, their
+// long-term accruals, and pay cards of the month and the two before it.
+bool fillDemoPayroll(PGconn* conn, int year, int month, std::string* error);
+
+// Printing-house orders of the last three months with their rows, and the formats, colours, device and
+// price type they name.
+bool fillDemoPrinting(PGconn* conn, int year, int month, std::string* error);
+
+} // namespace zelm::generator
