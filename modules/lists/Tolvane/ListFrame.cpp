@@ -30,6 +30,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace zelm::tolvane {
 
@@ -148,7 +149,8 @@ void TListFrame::buildForm() {
     Splitter->addWidget(Tree);
     Splitter->addWidget(right);
     Splitter->setStretchFactor(1, 1);
-    Splitter->setSizes({161, 740});
+    // Wide enough for the kinds' titles; the user may narrow it.
+    Splitter->setSizes({230, 740});
 
     connect(Btn_Load, &QToolButton::clicked, this, [this] { Btn_LoadClick(); });
     connect(Btn_Ins, &QToolButton::clicked, this, [this] { NewDocument(); });
@@ -285,6 +287,13 @@ void TListFrame::createColumns(const QList<ListColumn>& columns, bool generic) {
             col->setAlignment(Qt::AlignCenter);
         if (c.flags & Money)
             col->setDisplayFormat(QStringLiteral("########0.00"));
+        // Document dates are days; a shift's opening keeps its time.
+        if (c.field == QLatin1String("DocDate")) {
+            col->setDisplayFormat(QStringLiteral("dd.mm.yyyy"));
+            col->setWidth(std::max(
+                c.width, Grid->view()->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 ")) + 12));
+        } else if (c.field == QLatin1String("Created"))
+            col->setDisplayFormat(QStringLiteral("dd.mm.yyyy hh:nn"));
         if (c.flags & Sum)
             col->setFooter(TSummaryKind::skSum, QStringLiteral("########0.00"));
     }
@@ -333,6 +342,8 @@ void TListFrame::loadList(const Variant& contrId, bool useContr) {
     cx.d1 = Date_1->date();
     cx.d2 = Date_2->date();
     const ListStatement statement = ListQuery(cx);
+    if (statement.toClipboard)
+        CopyToClipboard(Variant(statement.sql));
     qDoc_->setSql(statement.sql);
     qDoc_->setParams(statement.params);
     qDoc_->setPaging(statement.orderKeys, ListPageRows);
@@ -346,7 +357,12 @@ void TListFrame::loadList(const Variant& contrId, bool useContr) {
     if (Srm) {
         loadingColumns_ = true;
         ViewLoadColumns(*Grid, GridLayoutFile(*Srm), layoutSection());
-        ViewFitColumns(*Grid);
+        // The columns fill a wider view; a narrower one scrolls rather than cut every text short.
+        int shown = 0;
+        for (const TmGridColumn* c : Grid->visibleColumns())
+            shown += c->width();
+        if (shown < Grid->clientWidth() - 50)
+            ViewFitColumns(*Grid);
         loadingColumns_ = false;
     }
 }

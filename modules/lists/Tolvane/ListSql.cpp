@@ -383,7 +383,9 @@ QList<ListColumn> ListColumns(const ListContext& cx) {
     return c + typeColumns(cx);
 }
 
-ListStatement ListQuery(const ListContext& cx) {
+namespace {
+
+ListStatement statement(const ListContext& cx) {
     // A type without a column set of its own reads every column of its table.
     if (!HasFixedList(cx) && cx.type != 350)
         return other(cx);
@@ -398,6 +400,14 @@ ListStatement ListQuery(const ListContext& cx) {
         break;
     }
     return other(cx);
+}
+
+} // namespace
+
+ListStatement ListQuery(const ListContext& cx) {
+    ListStatement s = statement(cx);
+    s.toClipboard = related(cx) ? in(cx.type, {316, 322, 324}) : in(cx.type, {313, 330});
+    return s;
 }
 
 } // namespace zelm::tolvane

@@ -54,7 +54,8 @@ struct ListContext {
 struct ListStatement {
     QString sql;
     std::vector<Variant> params;
-    QStringList orderKeys; // the page order, which tells the rows apart
+    QStringList orderKeys;    // the page order, which tells the rows apart
+    bool toClipboard = false; // the statement's text goes to the clipboard before it runs
 };
 
 // The hidden key columns and the columns of the type; only the hidden ones for the generic list.

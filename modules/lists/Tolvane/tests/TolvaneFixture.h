@@ -3,6 +3,7 @@
 // Tolvane loaded as callers load it, its exports called with their arguments and the windows driven with
 // keys and clicks through the modal hook, against the test database.
 
+#include "controls/mGrid.h"
 #include "platform/Modal.h"
 #include "platform/ModuleLoader.h"
 #include "platform/TextBuffer.h"
@@ -29,6 +30,14 @@ using GetDocIDFrmFn = QWidget*(WindowHandle, int, int, int, int, int, db::Datase
 
 class TolvaneTest : public FDataSetTest {
 public:
+    static TmGrid* grid(QWidget* form) {
+        return static_cast<TmGrid*>(form->findChild<QWidget*>(QStringLiteral("Grid")));
+    }
+    // The rows of the list; -1 when none is open.
+    static int rows(QWidget* form) {
+        db::Dataset* d = grid(form)->dataset();
+        return d && d->isActive() ? d->recordCount() : -1;
+    }
     static void click(QWidget* form, const char* button) {
         auto* b = form->findChild<QToolButton*>(QString::fromLatin1(button));
         ASSERT_TRUE(b) << button;

@@ -9,21 +9,15 @@
 
 using namespace zelm;
 using namespace zelm::test;
+using Fixture = zelm::test::TolvaneTest;
 
 namespace {
 
-TmGrid* grid(QWidget* form) {
-    return static_cast<TmGrid*>(form->findChild<QWidget*>(QStringLiteral("Grid")));
-}
 QStringList captions(QWidget* form) {
     QStringList c;
-    for (TmGridColumn* col : grid(form)->visibleColumns())
+    for (TmGridColumn* col : Fixture::grid(form)->visibleColumns())
         c << col->caption();
     return c;
-}
-int rows(QWidget* form) {
-    db::Dataset* d = grid(form)->dataset();
-    return d && d->isActive() ? d->recordCount() : -1;
 }
 void focusKind(QWidget* form, const QString& type) {
     QTreeWidget* t = form->findChild<QTreeWidget*>(QStringLiteral("Tree"));
@@ -126,9 +120,9 @@ TEST_F(TolvaneTest, ListsShowTheColumnsAndSumsOfTheirType) {
         focusKind(form, QStringLiteral("13"));
         loadPeriod(form, QDate(2024, 5, 1), QDate(2024, 5, 31));
         cash = captions(form);
-        cashRows = rows(form);
-        TmGridColumn* out = grid(form)->columnByField(QStringLiteral("Pul_C"));
-        total = out ? grid(form)->footerText(out) : QString();
+        cashRows = Fixture::rows(form);
+        TmGridColumn* out = Fixture::grid(form)->columnByField(QStringLiteral("Pul_C"));
+        total = out ? Fixture::grid(form)->footerText(out) : QString();
     });
     EXPECT_EQ(cash, (QStringList{" ", "№", "Дата", "Хозяйственная операция", "От кого, кому или за что",
                                  "Форма расчета", "Состояние", "Валюта", "Приход", "Расход", "Примечание"}));
@@ -141,7 +135,7 @@ TEST_F(TolvaneTest, ListsShowTheColumnsAndSumsOfTheirType) {
     filter.ContrID = Variant(agent);
     list([&](QWidget* form) {
         loadPeriod(form, QDate(2024, 5, 1), QDate(2024, 5, 31));
-        payRows = rows(form);
+        payRows = Fixture::rows(form);
     });
     EXPECT_EQ(payRows, 2);
     filter.DocVdcID = Variant(kindOf(394));
@@ -165,7 +159,7 @@ TEST_F(TolvaneTest, TypesWithoutAColumnSetListTheirTableAndPeriodAndBadPeriodsAr
     QStringList cols;
     list([&](QWidget* form) {
         loadPeriod(form, QDate(2024, 5, 1), QDate(2024, 5, 31));
-        shown = rows(form);
+        shown = Fixture::rows(form);
         cols = captions(form);
         loadPeriod(form, QDate(2024, 5, 31), QDate(2024, 5, 1));
     });

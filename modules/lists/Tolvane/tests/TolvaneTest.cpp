@@ -10,22 +10,16 @@
 
 using namespace zelm;
 using namespace zelm::test;
+using Fixture = zelm::test::TolvaneTest;
 
 namespace {
 
-TmGrid* grid(QWidget* form) {
-    return static_cast<TmGrid*>(form->findChild<QWidget*>(QStringLiteral("Grid")));
-}
 void setPeriod(QWidget* form, QDate d1, QDate d2) {
     form->findChild<QDateEdit*>(QStringLiteral("Date_1"))->setDate(d1);
     form->findChild<QDateEdit*>(QStringLiteral("Date_2"))->setDate(d2);
 }
-int rows(QWidget* form) {
-    db::Dataset* d = grid(form)->dataset();
-    return d && d->isActive() ? d->recordCount() : -1;
-}
 void focusRow(QWidget* form, int row) {
-    QTreeView* view = grid(form)->view();
+    QTreeView* view = Fixture::grid(form)->view();
     view->setCurrentIndex(view->model()->index(row, 0));
 }
 
@@ -49,7 +43,7 @@ TEST_F(TolvaneChoice, TypeDocChoosesAKindAndPeriodAndReturnsTheFocusedDocument) 
         kinds = kindTypes(form);
         setPeriod(form, QDate(2024, 5, 1), QDate(2024, 5, 31));
         click(form, "Btn_Load");
-        shown = rows(form);
+        shown = Fixture::rows(form);
         focusRow(form, 1);
         key(form, "V_Doc", Qt::Key_F10);
     });
@@ -106,9 +100,9 @@ TEST_F(TolvaneChoice, RelatedWindowFiltersByTheMastersCounterpartyAndLoadsAllOnA
         caption = form->windowTitle();
         setPeriod(form, QDate(2024, 5, 1), QDate(2024, 5, 31));
         click(form, "Btn_Load");
-        own = rows(form);
+        own = Fixture::rows(form);
         form->findChild<QAction*>(QStringLiteral("P_AllDoc"))->trigger();
-        all = rows(form);
+        all = Fixture::rows(form);
         click(form, "Btn_Exit");
     });
     EXPECT_TRUE(caption.endsWith(QStringLiteral(" - Покупатель Один"))) << caption.toStdString();
@@ -119,7 +113,7 @@ TEST_F(TolvaneChoice, RelatedWindowFiltersByTheMastersCounterpartyAndLoadsAllOnA
         caption = form->windowTitle();
         setPeriod(form, QDate(2024, 5, 1), QDate(2024, 5, 31));
         click(form, "Btn_Load");
-        own = rows(form);
+        own = Fixture::rows(form);
     });
     EXPECT_EQ(caption, QStringLiteral("Документы"));
     EXPECT_EQ(own, 2);
@@ -134,7 +128,7 @@ TEST_F(TolvaneChoice, OrderMasterRestrictsSalesToItsOwnAndGivesNewOnesTheOrder) 
     chosen = chooseRelated(Variant(order), 330, [&](QWidget* form) {
         setPeriod(form, QDate(2024, 5, 1), QDate(2024, 5, 31));
         click(form, "Btn_Load");
-        shown = rows(form);
+        shown = Fixture::rows(form);
     });
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(chosen.toLower(), sale.toLower());
@@ -195,7 +189,7 @@ TEST_F(TolvaneChoice, NewDocumentsTakeTheKindsDefaultsAndAServerNumber) {
             if (tree(form)->topLevelItem(i)->text(1) == QLatin1String("310"))
                 tree(form)->setCurrentItem(tree(form)->topLevelItem(i));
         click(form, "Btn_Ins");
-        EXPECT_EQ(rows(form), 1);
+        EXPECT_EQ(Fixture::rows(form), 1);
         click(form, "Btn_Exit");
     });
     EXPECT_EQ(
