@@ -668,7 +668,9 @@ insert into dbo.Lang (LangID, ClassID, Code, Txt) values
     (442, 'Справочники', 'у счёта «%1» нет аналитики', '«%1» hasabyň analitikasy ýok'),
     (442, 'Справочники', 'вторая аналитика счёта «%1» — не товары', '«%1» hasabyň ikinji analitikasy harytlar däl'),
     (442, 'Справочники', 'нет склада', 'ammar ýok'),
-    (442, 'Справочники', 'нет склада с кодом «%1»', '«%1» kodly ammar ýok')
+    (442, 'Справочники', 'нет склада с кодом «%1»', '«%1» kodly ammar ýok'),
+    (442, 'Справочники', 'файл фото «%1» не найден', '«%1» surat faýly tapylmady'),
+    (442, 'Справочники', 'файл «%1» — не картинка (.ico, .jpg, .png, .bmp)', '«%1» faýly surat däl (.ico, .jpg, .png, .bmp)')
 on conflict do nothing;
 
 -- the document lists: their windows, messages and column titles

@@ -4,6 +4,7 @@
 #include "runtime/F_DataSetMasks.h"
 #include "runtime/F_DataSetValues.h"
 
+#include <QFileInfo>
 #include <cmath>
 
 namespace zelm::fennick {
@@ -61,6 +62,8 @@ QList<ImportProblem> ImportWriter::check(const QList<ImportRow>& rows) {
     QList<ImportProblem> problems;
     for (const ImportRow& row : rows) {
         ImportReason reason = checkRow(row);
+        if (reason.isEmpty() && row.has(QStringLiteral("photo")))
+            reason = checkPhoto(row.value(QStringLiteral("photo")));
         if (reason.isEmpty() && target_.mode == ImportMode::Class && !row.has(QStringLiteral("title")))
             reason = {QStringLiteral("нет наименования"), QString()};
         if (reason.isEmpty() && target_.mode == ImportMode::Document) {
@@ -99,6 +102,22 @@ QList<ImportProblem> ImportWriter::check(const QList<ImportRow>& rows) {
             problems.append({row.line, reason});
     }
     return problems;
+}
+
+// A photo is a picture file the user can read: what SavePicFile stores.
+ImportReason ImportWriter::checkPhoto(const QString& file) {
+    const QFileInfo info(file);
+    if (!info.isFile() || !info.isReadable())
+        return {QStringLiteral("файл фото «%1» не найден"), file};
+    for (const char* ext : {".ico", ".jpg", ".png", ".bmp"})
+        if (file.contains(QLatin1String(ext)))
+            return {};
+    return {QStringLiteral("файл «%1» — не картинка (.ico, .jpg, .png, .bmp)"), file};
+}
+
+void ImportWriter::attachPhoto(const Variant& object, const ImportRow& row) {
+    if (row.has(QStringLiteral("photo")))
+        SavePicFile(Q_Var, row.value(QStringLiteral("photo")), object);
 }
 
 Variant ImportWriter::objectId(const QString& cls, const QString& code) {
@@ -229,12 +248,13 @@ void ImportWriter::writeAttributes(const Variant& id, const ImportRow& row) {
                  row.has(QStringLiteral("cardtype")) ? row.value(QStringLiteral("cardtype")).toInt() : 2);
         reference(id, "CONTRAGENT", "CONTRAGENT", row.value(QStringLiteral("contragent")));
     }
+    attachPhoto(id, row);
 }
 
 // Whether a new object of the row has more to write than its own columns.
 bool ImportWriter::hasAttributes(const ImportRow& row) const {
     static const QStringList own = {QStringLiteral("code"), QStringLiteral("title"), QStringLiteral("price"),
-                                    QStringLiteral("percent"), QStringLiteral("photo")};
+                                    QStringLiteral("percent")};
     if (target_.classCode == u"DISCOUNT")
         return true; // the card type is always written
     for (auto it = row.values.cbegin(); it != row.values.cend(); ++it)
@@ -415,6 +435,7 @@ bool ImportWriter::writeBalanceRow(const ImportRow& row) {
         const Variant goods = goodsOf(row);
         if (goods.isBlank())
             return false;
+        attachPhoto(goods, row);
         Q_Doc_->append();
         set("UnitID", account);
         set("Un_1_ID", stock);

@@ -37,6 +37,8 @@ public:
 
 private:
     void run(db::Query& q);
+    static ImportReason checkPhoto(const QString& file);
+    void attachPhoto(const Variant& object, const ImportRow& row);
     Variant scalar(const QString& sql, std::vector<Variant> params);
     QString resolveCodeByTitle(const QString& cls, const QString& title, const QString& model);
     Variant findOrCreateByTitle(const QString& cls, const QString& title);

@@ -257,16 +257,23 @@ int TImpForm::Btn_OptionClick() {
                 }
             }
             const QList<ImportRow> part = rows.mid(i, run);
+            QString error;
+            bool failed = false;
             try {
                 written += writer.writeRows(part);
             } catch (const db::DbException& e) {
+                error = e.error().text();
+                failed = true;
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what()); // a file that could not be read
+                failed = true;
+            }
+            if (failed) {
                 transaction.rollback();
-                const QString where = part.size() == 1
-                                          ? say("Строка %1: %2").arg(part.first().line).arg(e.error().text())
-                                          : say("Строки %1–%2: %3")
-                                                .arg(part.first().line)
-                                                .arg(part.last().line)
-                                                .arg(e.error().text());
+                const QString where =
+                    part.size() == 1
+                        ? say("Строка %1: %2").arg(part.first().line).arg(error)
+                        : say("Строки %1–%2: %3").arg(part.first().line).arg(part.last().line).arg(error);
                 ShowInfo(where + u'\n' + say("Ничего не записано."));
                 return 0;
             }

@@ -6,10 +6,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace zelm;
@@ -154,6 +157,32 @@ TEST_F(Import, GoodsWithABadRowAreWrittenWhenTheUserAcceptsTheGoodOnes) {
     const long before = count("select count(*) from dbo.Object");
     run(goodsClass, text);
     EXPECT_EQ(count("select count(*) from dbo.Object"), before);
+}
+
+TEST_F(Import, PhotosAreStoredWithTheirObjectsAndMissingOnesListed) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString picture = dir.filePath("чай.png");
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    ASSERT_TRUE(image.save(picture));
+    const QString text = dir.filePath("чай.txt");
+    QFile(text).open(QIODevice::WriteOnly);
+    dialogs.answers.enqueue(Answer::Yes);
+    run(goodsClass,
+        QStringLiteral("КОД\tНАИМЕНОВАНИЕ\tФОТО\nTP1\tЧай с фото\t %1 \nTP2\tБез файла\t%2\nTP3\tТекст\t%3\n")
+            .arg(picture, dir.filePath("нет.png"), text));
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(
+        dialogs.messages[0].text.contains("Строка 3: файл фото «" + dir.filePath("нет.png") + "» не найден"))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.contains("Строка 4: файл «" + text + "» — не картинка"));
+    EXPECT_EQ(
+        count(
+            "select count(*) from dbo.VarPic p join dbo.Object o on o.RowGuid = p.MasterID "
+            "where o.ClassID = 'GOODS' and o.Code = 'TP1' and p.FieldName = 'чай.png' and length(p.Pic) > 0"),
+        1);
+    EXPECT_EQ(goods("Без файла"), 0);
 }
 
 TEST_F(Import, RefusingTheBadRowsWritesNothing) {

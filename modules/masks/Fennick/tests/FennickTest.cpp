@@ -318,7 +318,9 @@ TEST_F(FennickTest, EveryTextTheDialogsShowHasItsTurkmenEntry) {
                            "у счёта «%1» нет аналитики",
                            "вторая аналитика счёта «%1» — не товары",
                            "нет склада",
-                           "нет склада с кодом «%1»"};
+                           "нет склада с кодом «%1»",
+                           "файл фото «%1» не найден",
+                           "файл «%1» — не картинка (.ico, .jpg, .png, .bmp)"};
     for (const char* text : texts) {
         const QString russian = QString::fromUtf8(text);
         const QString turkmen =
