@@ -11,7 +11,7 @@
 //    account and corresponding account, and in a chosen currency of the same with the conversion.
 // The last month of each company is measured; a second currency with a rate is added to each company.
 // --keep reuses companies left by an earlier run; --postings N,N names the sizes. Each benchmark runs
-// five times, interleaved at random with the others, unless --benchmark_repetitions or
+// nine times, interleaved at random with the others, unless --benchmark_repetitions or
 // --benchmark_enable_random_interleaving say otherwise. Medians, the spread of the repetitions and the
 // ratios are printed; the program fails when a ratio is out of bounds. Connects through libpq's
 // environment (bench/run sets it up).
@@ -246,6 +246,13 @@ int main(int argc, char** argv) {
             rest.push_back(argv[i]);
         }
     }
+    // Nine repetitions: a call at 200k takes 2-3 ms, and its median moves with the machine's load.
+    std::string repetitions = "--benchmark_repetitions=9";
+    bool given = false;
+    for (char* a : rest)
+        given = given || std::strncmp(a, "--benchmark_repetitions", 23) == 0;
+    if (!given)
+        rest.push_back(repetitions.data());
     int restc = int(rest.size());
     char** restv = rest.data();
     addBenchDefaults(restc, restv);
