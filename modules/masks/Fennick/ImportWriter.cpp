@@ -5,6 +5,7 @@
 #include "runtime/F_DataSetValues.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <cmath>
 
 namespace zelm::fennick {
@@ -58,8 +59,30 @@ Variant ImportWriter::scalar(const QString& sql, std::vector<Variant> params) {
     return v;
 }
 
+// The goods codes among those given that name no goods, asked in one statement.
+QSet<QString> ImportWriter::missingGoods(const QList<ImportRow>& rows) {
+    QStringList codes;
+    for (const ImportRow& row : rows)
+        if (row.has(QStringLiteral("code")) && !row.has(QStringLiteral("title")))
+            codes.append(row.value(QStringLiteral("code")));
+    QSet<QString> missing;
+    if (codes.isEmpty())
+        return missing;
+    Q_ADD.setSql(
+        QStringLiteral("select c from unnest($1::text[]) c where not exists (select 1 from dbo.Object o "
+                       "where o.ClassID = 'GOODS' and o.Code = c::citext)"));
+    Q_ADD.setParams({Variant(textArray(codes))});
+    if (!Q_ADD.open())
+        throw db::DbException(Q_ADD.lastError());
+    for (bool more = Q_ADD.first(); more && !Q_ADD.eof(); more = Q_ADD.next())
+        missing.insert(Q_ADD.value(0).toString());
+    Q_ADD.close();
+    return missing;
+}
+
 QList<ImportProblem> ImportWriter::check(const QList<ImportRow>& rows) {
     QList<ImportProblem> problems;
+    const QSet<QString> missing = target_.mode == ImportMode::Document ? missingGoods(rows) : QSet<QString>();
     for (const ImportRow& row : rows) {
         ImportReason reason = checkRow(row);
         if (reason.isEmpty() && row.has(QStringLiteral("photo")))
@@ -70,8 +93,7 @@ QList<ImportProblem> ImportWriter::check(const QList<ImportRow>& rows) {
             const QString code = row.value(QStringLiteral("code"));
             if (code.isEmpty() && !row.has(QStringLiteral("title")))
                 reason = {QStringLiteral("нет ни кода, ни наименования"), QString()};
-            else if (!code.isEmpty() && !row.has(QStringLiteral("title")) &&
-                     objectId(QStringLiteral("GOODS"), code).isBlank())
+            else if (!code.isEmpty() && !row.has(QStringLiteral("title")) && missing.contains(code))
                 reason = {QStringLiteral("нет товара с кодом «%1»"), code};
         }
         if (reason.isEmpty() && target_.mode == ImportMode::OpeningBalance) {

@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 
 #include <QList>
+#include <QSet>
 
 namespace zelm::db {
 class Dataset;
@@ -38,6 +39,7 @@ public:
 private:
     void run(db::Query& q);
     static ImportReason checkPhoto(const QString& file);
+    QSet<QString> missingGoods(const QList<ImportRow>& rows);
     void attachPhoto(const Variant& object, const ImportRow& row);
     Variant scalar(const QString& sql, std::vector<Variant> params);
     QString resolveCodeByTitle(const QString& cls, const QString& title, const QString& model);
