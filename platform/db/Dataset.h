@@ -122,12 +122,12 @@ public:
     void recalculate();
 
     // Reads the statement's rows a page at a time, in the order of orderFields, which together tell every
-    // row apart: open() reads the first page and fetchMore() the next, as a view scrolls; refresh() reads
-    // again as many rows as there are. The statement is read as a subquery, so it does not order or limit
-    // its own rows. A pageSize of 0 reads every row at once (the default).
-    // With keptPages, at most that many pages stay in memory: pages far from the rows last asked for are
-    // dropped, and read again from where they started when a row of theirs is asked for (rows keep their
-    // numbers); refresh() reads again the pages held.
+    // row apart (the last of them is never Null): open() reads the first page and fetchMore() the next, as a
+    // view scrolls; refresh() reads again as many rows as there are. The statement is read as a subquery, so
+    // it does not order or limit its own rows. A pageSize of 0 reads every row at once (the default). With
+    // keptPages, at most that many pages stay in memory: pages far from the rows last asked for are dropped,
+    // and read again from where they started when a row of theirs is asked for (rows keep their numbers);
+    // refresh() reads again the pages held.
     void setPaging(const QStringList& orderFields, int pageSize, int keptPages = 0);
     // Rows remain to be read, and reading them has not failed.
     bool canFetchMore() const;

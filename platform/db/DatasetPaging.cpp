@@ -56,8 +56,8 @@ QByteArray ordered(const QByteArray& statement, const QByteArray& where, const s
 
 // Rows after a row none of whose key values is Null, as ranges an index on the keys can walk: those whose
 // keys compare greater as a row (a greater value at one place decides, whatever follows), and those that tie
-// up to a place and are Null there, which the row comparison leaves out. Each range is ordered and limited
-// on its own, so a page reads about its own rows however many rows tie on the first keys.
+// up to a place before the last and are Null there, which the row comparison leaves out. Each range is
+// ordered and limited on its own, so a page reads about its own rows however many rows tie on the first keys.
 QByteArray afterRanges(const QByteArray& statement, const std::vector<QByteArray>& keys, int firstParam,
                        int limit) {
     std::vector<QByteArray> param;
@@ -69,8 +69,9 @@ QByteArray afterRanges(const QByteArray& statement, const std::vector<QByteArray
         bound += (k ? ", " : "") + param[k];
     }
     QByteArray ranges = "(" + ordered(statement, "(" + row + ") > (" + bound + ")", keys, limit) + ")";
+    // The last key tells the rows apart and is never Null: no range for it.
     QByteArray tie;
-    for (size_t k = 1; k < keys.size(); ++k) {
+    for (size_t k = 1; k + 1 < keys.size(); ++k) {
         tie += (k > 1 ? " and " : "") + column(keys[k - 1]) + " = " + param[k - 1];
         ranges += "\nunion all (" +
                   ordered(statement, tie + " and " + column(keys[k]) + " is null", keys, limit) + ")";
