@@ -458,6 +458,7 @@ create type dbo.saldo_posting as (
 create function dbo.saldo_apply(p_in dbo.saldo_posting[], p_out dbo.saldo_posting[]) returns void
 language plpgsql
 set jit = off
+-- Planned for the cells at hand: a plan made once for any cells reads whole tables of a large ledger.
 set plan_cache_mode = force_custom_plan as $$
 declare
     h date;
@@ -466,10 +467,6 @@ declare
     found_at bigint[];
     gone bigint[];
 begin
-    if coalesce(cardinality(p_in), 0) + coalesce(cardinality(p_out), 0) <= 64 then
-        -- As dbo.post_entries: one plan for the session for a small document's postings.
-        perform set_config('plan_cache_mode', 'force_generic_plan', true);
-    end if;
     -- Shared: writers of the balances run side by side; moving the horizon waits for them.
     select LastMonth into h from dbo.SaldoHorizon for share;
     if h is null then

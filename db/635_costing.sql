@@ -61,7 +61,7 @@ $$;
 create function dbo.doc_recost_begin(p_id uuid, p_date timestamp default null) returns uuid[]
 language plpgsql
 set jit = off
-set plan_cache_mode = force_generic_plan as $$
+set plan_cache_mode = force_custom_plan as $$
 declare
     v_date timestamp := coalesce(p_date, (select DocDate from dbo.DocHeader where Rowguid = p_id),
                                  (select DocDate from dbo.Doc01 where Rowguid = p_id));
