@@ -266,15 +266,13 @@ QString goodsPiece(const QString& name) {
         {"Title_TypePrice", "pt.Title as Title_TypePrice"},
         {"Title_TypePay", "tp.Title as Title_TypePay"},
         {"Valute", "rm.Title as Valute"},
-        // Scalar subqueries: a footer that does not sum them does not compute them.
-        {"PayState", "(select dbo.doc_pay_state(f.due, f.returned, f.paid, h.DateReal, localtimestamp) from "
-                     "dbo.doc_pay_facts(h.Rowguid, h.Rate) f) as PayState"},
+        {"PayState",
+         "dbo.doc_pay_state(pf.due, pf.returned, pf.paid, h.DateReal, localtimestamp) as PayState"},
         {"Comment", attribute("VarMvl", "MVL", "h.Rowguid", "COMMENT") + " as Comment"},
         {"CONTRACTNUM", "(select cn.MVL from dbo.VarRvl cr join dbo.VarMvl cn on cn.MasterID = cr.RVL and "
                         "cn.FieldName = 'CONTRACTNUM' where cr.MasterID = h.Rowguid and cr.FieldName = "
                         "'CONTRACTID') as ContractNum"},
-        {"DocPaySum",
-         "(select dbo.Zero(f.paid_in) from dbo.doc_pay_facts(h.Rowguid, h.Rate) f) as DocPaySum"},
+        {"DocPaySum", "dbo.Zero(pf.paid_in) as DocPaySum"},
         {"Region", "(select rg.Title from dbo.VarRvl tr join dbo.Object rg on rg.RowGuid = tr.RVL "
                    "where tr.MasterID = h.AgentID and tr.FieldName = 'TERID') as Region"},
         {"Zak", "case when dbo.ZakExec(h.Rowguid, null) = 1 then '=' else '!' end as Zak"},
@@ -380,8 +378,13 @@ JournalStatement docHeader(const LoadContext& cx) {
             "left join dbo.Object tp on tp.ClassID = 'TYPEPAY' and tp.Code = h.TypePay::text::citext "
             "left join dbo.Object rm on rm.ClassID = 'RATEMONEY' and rm.Code = h.Rate::text::citext "
             "left join dbo.Doc350 sh on sh.Rowguid = h.ContractID "
-            "left join dbo.Object te on te.RowGuid = sh.ComputerID where %2")
-            .arg(columns.join(QStringLiteral(", ")), where);
+            "left join dbo.Object te on te.RowGuid = sh.ComputerID%2 where %3")
+            .arg(columns.join(QStringLiteral(", ")),
+                 // The payment facts once per document, for its state and its paid sum alike.
+                 names.contains(QLatin1String("PayState")) || names.contains(QLatin1String("DocPaySum"))
+                     ? QStringLiteral(" left join lateral dbo.doc_pay_facts(h.Rowguid, h.Rate) pf on true")
+                     : QString(),
+                 where);
     // The keys of the kind's index: a page costs the same however many documents share a day. (The
     // contract number, which no index holds, is left to the grid's own sorting.)
     return {sql, p.values, {QStringLiteral("DocDate"), QStringLiteral("DocNum"), QStringLiteral("Rowguid")}};
