@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+#include <memory>
 
 namespace zelm::host {
 
@@ -37,6 +38,15 @@ QByteArray HostSession::configuredConninfo() {
             info += QByteArray(keyword) + '=' + conninfoValue(value) + ' ';
     }
     return info.trimmed();
+}
+
+bool HostSession::needsPassword(const QByteArray& conninfo) {
+    std::unique_ptr<PGconn, decltype(&PQfinish)> probe(PQconnectdb(conninfo.constData()), &PQfinish);
+    return PQstatus(probe.get()) != CONNECTION_OK && PQconnectionNeedsPassword(probe.get());
+}
+
+QByteArray HostSession::withPassword(const QByteArray& conninfo, const QString& password) {
+    return (conninfo + " password=" + conninfoValue(password)).trimmed();
 }
 
 bool HostSession::start(const QByteArray& conninfo, QString* error) {

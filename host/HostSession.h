@@ -18,6 +18,12 @@ public:
     // Login); empty settings leave everything to libpq's environment.
     static QByteArray configuredConninfo();
 
+    // Whether the server wants a password for this connection that libpq found nowhere (not in the
+    // connection text, ~/.pgpass or the environment).
+    static bool needsPassword(const QByteArray& conninfo);
+    // The connection text with the password the user typed; kept in memory only.
+    static QByteArray withPassword(const QByteArray& conninfo, const QString& password);
+
     // Connects and fills the record; false with a message for the user when the database cannot be
     // reached or the login has no user object.
     bool start(const QByteArray& conninfo, QString* error);

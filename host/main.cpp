@@ -8,6 +8,7 @@
 #include "runtime/QtTexts.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QLocale>
 
 int main(int argc, char** argv) {
@@ -15,11 +16,27 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Zelm"));
     QApplication::setApplicationName(QStringLiteral("Zelm"));
 
-    zelm::host::HostSession session;
+    using zelm::host::HostSession;
+    HostSession session;
     QString error;
-    if (!session.start(zelm::host::HostSession::configuredConninfo(), &error)) {
-        zelm::showError(nullptr, error);
-        return 1;
+    const QByteArray conninfo = HostSession::configuredConninfo();
+    QByteArray info = conninfo;
+    // A login whose password is in no ~/.pgpass is asked for it; a wrong one is told and asked again.
+    for (int attempt = 0; !session.start(info, &error); ++attempt) {
+        if (attempt == 3 || session.connection().isOpen() ||
+            (attempt == 0 && !HostSession::needsPassword(conninfo))) {
+            zelm::showError(nullptr, error);
+            return 1;
+        }
+        if (attempt > 0)
+            zelm::showError(nullptr, error);
+        bool ok = false;
+        const QString password =
+            QInputDialog::getText(nullptr, QStringLiteral("Подключение к базе данных"),
+                                  QStringLiteral("Пароль:"), QLineEdit::Password, {}, &ok);
+        if (!ok)
+            return 1;
+        info = HostSession::withPassword(conninfo, password);
     }
     // Qt's own texts, and the month and day names of its calendars, in the user's language.
     const QString lang = session.srm().Lang.toString();

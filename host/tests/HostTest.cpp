@@ -3,6 +3,7 @@
 #include "host/HostWindow.h"
 #include "platform/ModuleLoader.h"
 #include "platform/db/Query.h"
+#include "runtime/F_Logins.h"
 #include "runtime/TModuleForm.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -58,6 +59,38 @@ TEST(HostSession, RefusesWhatItCannotUse) {
     db::Query back(admin.connection(), "update dbo.Object set Code = session_user::text "
                                        "where ClassID = 'USERS' and Code = session_user::text || '~away'");
     EXPECT_TRUE(back.exec());
+}
+
+TEST(HostSession, LogsInAsTheUsersOwnLoginWithItsPassword) {
+    EXPECT_FALSE(HostSession::needsPassword({})) << "the cluster's owner needs none";
+    const QString login = QStringLiteral("zelm_ht_%1").arg(QCoreApplication::applicationPid());
+    const QString password = QStringLiteral("пароль 'x' y");
+    HostSession admin;
+    QString error;
+    ASSERT_TRUE(admin.start({}, &error)) << error.toStdString();
+    db::Query q(admin.connection());
+    RegisterLogin(q, login, password);
+    db::Query object(admin.connection(),
+                     "insert into dbo.Object (ClassID, Code, Title) values ('USERS', $1, 'Гость')");
+    object.setParams({Variant(login)});
+    ASSERT_TRUE(object.exec()) << object.lastError().text().toStdString();
+
+    const QByteArray info = "user=" + login.toUtf8();
+    EXPECT_TRUE(HostSession::needsPassword(info));
+    HostSession user;
+    EXPECT_FALSE(user.start(info, &error));
+    EXPECT_FALSE(user.start(HostSession::withPassword(info, QStringLiteral("другой")), &error));
+    EXPECT_TRUE(user.start(HostSession::withPassword(info, password), &error)) << error.toStdString();
+    EXPECT_EQ(user.srm().Login.toString(), login);
+    EXPECT_FALSE(user.srm().ConnectSql.toString().contains(QStringLiteral("пароль")));
+
+    db::Query away(admin.connection(), "delete from dbo.Object where ClassID = 'USERS' and Code = $1");
+    away.setParams({Variant(login)});
+    EXPECT_TRUE(away.exec());
+    user.connection().close();
+    db::Query remove(admin.connection(), "select dbo.Login_Remove($1)");
+    remove.setParams({Variant(login)});
+    EXPECT_TRUE(remove.exec()) << remove.lastError().text().toStdString();
 }
 
 namespace {

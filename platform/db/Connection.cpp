@@ -80,6 +80,18 @@ QString Connection::escapeIdentifier(const QString& name) const {
     return QString::fromUtf8(escapeIdentifierUtf8(name));
 }
 
+QByteArray Connection::passwordVerifier(const QString& login, const QString& password) const {
+    if (!conn_)
+        throw DbException({QStringLiteral("08003"), QStringLiteral("Нет соединения с базой данных"), {}});
+    char* v = PQencryptPasswordConn(conn_.get(), password.toUtf8().constData(), login.toUtf8().constData(),
+                                    "scram-sha-256");
+    if (!v)
+        throw DbException({{}, QString::fromUtf8(PQerrorMessage(conn_.get())).trimmed(), {}});
+    QByteArray out(v);
+    PQfreemem(v);
+    return out;
+}
+
 Transaction::Transaction(Connection& connection) : connection_(connection) {
     if (!connection_.isOpen())
         throw DbException({QStringLiteral("08003"), QStringLiteral("Нет соединения с базой данных"), {}});

@@ -63,6 +63,10 @@ public:
     QString escapeIdentifier(const QString& name) const;
     QByteArray escapeIdentifierUtf8(const QString& name) const;
 
+    // The server's SCRAM verifier of a password for a login, computed here, so that the password itself
+    // never travels to the server nor into its logs. Throws DbException when not connected.
+    QByteArray passwordVerifier(const QString& login, const QString& password) const;
+
     // For code that talks to libpq directly; null when not connected.
     PGconn* handle() const { return conn_.get(); }
 

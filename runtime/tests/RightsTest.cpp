@@ -1,6 +1,7 @@
 // The user's object, rights on document kinds, and membership of group and server roles.
 #include "FDataSetFixture.h"
 #include "runtime/F_DataSetValues.h"
+#include "runtime/F_Logins.h"
 #include "runtime/F_Rights.h"
 
 #include <QCoreApplication>
@@ -21,10 +22,9 @@ protected:
             .arg(QLatin1String(name))
             .arg(QCoreApplication::applicationPid());
     }
-    // Continues the test as a plain login, for the rest of the transaction.
+    // Continues the test as a plain login of the suite's users, for the rest of the transaction.
     void becomePlainLogin(const QString& login) {
-        exec(QStringLiteral("grant usage on schema dbo to %1").arg(login));
-        exec(QStringLiteral("grant select on all tables in schema dbo to %1").arg(login));
+        exec(QStringLiteral("grant zelm_user to %1").arg(login));
         exec(QStringLiteral("set local session authorization %1").arg(login));
     }
     QString user;
@@ -112,6 +112,31 @@ TEST_F(RightsTest, ServerRolesOfTheLogin) {
     exec(QStringLiteral("grant zelm_admin to %1").arg(login));
     becomePlainLogin(login);
     EXPECT_TRUE(IsServerRole(Q_Var, "SysAdmin"));
+}
+
+TEST_F(RightsTest, LoginsGetTheirPasswordsAsVerifiersOnly) {
+    const QString login = role("pw");
+    const auto stored = [&] {
+        return value("select rolpassword from pg_authid where rolname = $1", {Variant(login)}).toString();
+    };
+    RegisterLogin(Q_Var, login, QStringLiteral("Пароль 'один'"));
+    const QString first = stored();
+    EXPECT_TRUE(first.startsWith(QLatin1String("SCRAM-SHA-256$"))) << first.toStdString();
+    EXPECT_EQ(value("select registered from dbo.Login_State($1)", {Variant(login)}).toBool(), true);
+    ChangePassword(Q_Var, login, QStringLiteral("два"));
+    EXPECT_NE(stored(), first);
+    exec("savepoint unknown");
+    EXPECT_THROW(ChangePassword(Q_Var, role("none"), QStringLiteral("три")), db::DbException);
+    exec("rollback to savepoint unknown");
+
+    becomePlainLogin(login);
+    try {
+        RegisterLogin(Q_Var, role("other"), QStringLiteral("x"));
+        ADD_FAILURE() << "a plain login registered another";
+    } catch (const db::DbException& e) {
+        EXPECT_EQ(e.error().sqlstate, "ZL082");
+        EXPECT_EQ(e.error().message, "Это может сделать только администратор");
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "runtime/ZelmVar.h"
 #include "runtime/tests/FDataSetFixture.h"
 #include "tests/support/NoticeRecorder.h"
+#include "tests/support/PlainUser.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -277,12 +278,13 @@ TEST_F(YarvelTest, BadFiguresAreToldAndLeaveTheRowAsItWas) {
 }
 
 TEST_F(YarvelTest, AnOrderOfAnEarlierDayIsReadOnlyForRole1001) {
-    addRole("1001");
     const QString today = order();
     const QString earlier = order(QDate::currentDate().addDays(-1).toString(Qt::ISODate));
     exec("insert into dbo.DocPoly (MasterID, VDCID, San, SanPaperIn, SanPaper) values ($1::uuid, $2::uuid, "
          "100, 2, 50)",
          {Variant(earlier), Variant(kind)});
+    // Given the role after the orders were written: from now on the server keeps the user to today's.
+    addRole("1001");
 
     open(earlier, [&](QWidget* form) {
         EXPECT_EQ(text(form, "C_SanPaper"), "50");
@@ -369,3 +371,21 @@ TEST_F(YarvelTest, DocPrgTellsAMissingOrderIgnoresOtherTypesAndAddsTheCardColumn
 }
 
 } // namespace
+
+TEST_F(YarvelTest, APlainUserSavesAnOrdersRow) {
+    const QString id = order();
+    srm.Login = Variant(zelm::test::becomePlainUser(conn));
+    open(id, [&](QWidget* form) {
+        click(form, "Btn_NewAction");
+        click(form, "C_Format_Btn");
+        click(form, "C_Color_Btn");
+        click(form, "C_Device_Btn");
+        typeCell(form, "Тираж", "1000");
+        type(form, "C_SanPaperIn", "4");
+        click(form, "Btn_SaveAction");
+    });
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
+    EXPECT_EQ(
+        count("select count(*) from dbo.DocPoly where MasterID = $1::uuid and SanPaper = 250", {Variant(id)}),
+        1);
+}

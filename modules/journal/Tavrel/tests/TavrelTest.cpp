@@ -1,6 +1,7 @@
 // The document journal as the user meets it: opened from the host, a kind focused, the period changed,
 // the documents listed with their columns and totals, the layout kept; and what bad input does.
 #include "TavrelFixture.h"
+#include "tests/support/PlainUser.h"
 
 #include "../JournalSql.h"
 #include "../U_Form_Doc.h"
@@ -29,6 +30,7 @@ class TavrelForm : public TavrelTest {
 protected:
     void SetUp() override {
         TavrelTest::SetUp();
+        beforeOpen();
         form = open();
         ASSERT_TRUE(form);
         tree = form->findChild<QTreeWidget*>(QStringLiteral("Tree"));
@@ -79,9 +81,17 @@ protected:
                                             : std::vector<Variant>{Variant(owner), Variant(field), v});
     }
 
+    virtual void beforeOpen() {}
+
     QWidget* form = nullptr;
     QTreeWidget* tree = nullptr;
     QTreeView* view = nullptr;
+};
+
+// The journal opened by a plain user of the suite.
+class TavrelPlainUser : public TavrelForm {
+protected:
+    void beforeOpen() override { srm.Login = Variant(becomePlainUser(conn)); }
 };
 
 TEST_F(TavrelTest, OpensInEveryInterfaceTypeAndClosesWithItsNotice) {
@@ -481,4 +491,19 @@ TEST_F(TavrelForm, LoadFollowsTheUsersRightsRolesAndTheSettings) {
     EXPECT_TRUE(grid()->columnByField(QStringLiteral("Title_MOL")));
     EXPECT_EQ(view->model()->rowCount(), listed(" and UserName = session_user"));
     EXPECT_GT(listed(""), listed(" and UserName = session_user"));
+}
+
+TEST_F(TavrelPlainUser, ListsTheDocumentsAndOffersWhatTheRightsAllow) {
+    focus(310);
+    setPeriod(QDate(2024, 1, 1), QDate(2024, 1, 31));
+    load();
+    const long expected =
+        count(QStringLiteral("select count(*) from dbo.DocHeader where VDCID = $1::uuid and "
+                             "DocDate >= '2024-01-01' and DocDate < '2024-02-01'"),
+              {Variant(kindOf(310))});
+    ASSERT_GT(expected, 0);
+    EXPECT_EQ(view->model()->rowCount(), expected);
+    EXPECT_TRUE(form->findChild<QToolButton*>(QStringLiteral("Btn_NewAction"))->isEnabled());
+    EXPECT_TRUE(form->findChild<QToolButton*>(QStringLiteral("Btn_Del"))->isEnabled());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
 }

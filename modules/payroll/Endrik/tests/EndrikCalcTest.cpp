@@ -1,5 +1,6 @@
 // The calculation dialog over the example enterprise: the pay cards it writes, its scope, its stop rules.
 #include "EndrikFixture.h"
+#include "tests/support/PlainUser.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -201,4 +202,15 @@ TEST_F(EndrikCalc, ADepartmentPickedWithTheButtonBecomesTheObject) {
     EXPECT_EQ(title, "Цех");
     EXPECT_EQ(count("select count(*) from dbo.RLS01 where Pvv and Department = '2'"), 2);
     EXPECT_EQ(count("select count(*) from dbo.RLS01 where Pvv"), 2);
+}
+
+TEST_F(EndrikCalc, APlainUserCalculatesTheEnterprise) {
+    srm.Login = Variant(becomePlainUser(conn));
+    open(Variant::null(), [&](QWidget* form) { click(form, "Btn_Exec"); });
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
+    QStringList expected;
+    for (const char* c : expectedCards)
+        expected << QString::fromLatin1(c);
+    EXPECT_EQ(allCards(*this, &EndrikCalc::card), expected);
+    EXPECT_EQ(value("select sum(Pul_D_A)::numeric(19, 2)::text from dbo.UnAct").toString(), "14956.95");
 }

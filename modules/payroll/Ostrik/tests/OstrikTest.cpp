@@ -1,5 +1,6 @@
 // The employees window against a small company, with stand-ins of the picker and the salary calculation.
 #include "OstrikFixture.h"
+#include "tests/support/PlainUser.h"
 
 #include "controls/mBtn.h"
 #include "controls/mGrid.h"
@@ -391,6 +392,21 @@ TEST_F(OstrikTest, NoWorkingMonthWritesNothing) {
     EXPECT_TRUE(call.lastError().message.contains("первым числом месяца"));
     exec("rollback to savepoint bad_month");
     EXPECT_EQ(count("select count(*) from dbo.RLS01"), 0);
+}
+
+TEST_F(OstrikTest, APlainUserBuildsTheSheet) {
+    exec("delete from dbo.RLS01 where Date_Up = '2026-03-01'");
+    srm.Login = Variant(becomePlainUser(conn));
+    auto form = window();
+    form->focusNode(d1);
+    form->addDepartment();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, "Формирование ведомости завершено ");
+    EXPECT_EQ(sheetCodes(*form), (QStringList{"101", "102", "105"}));
+    EXPECT_EQ(value("select (string_agg(distinct UserName, ',') = session_user)::text from dbo.RLS01 "
+                    "where Date_Up = '2026-03-01'")
+                  .toString(),
+              "true");
 }
 
 } // namespace

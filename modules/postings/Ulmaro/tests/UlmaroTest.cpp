@@ -1,6 +1,7 @@
 // The posting dialog opened through its export on the ledger fixture: editing with keys, picks through
 // Domain, saving and deleting through the ledger, refusals; and which dialog each export opens.
 #include "UlmaroFixture.h"
+#include "tests/support/PlainUser.h"
 
 #include <QAction>
 #include <QLabel>
@@ -363,4 +364,26 @@ TEST_F(UlmaroTest, TypedTextThatIsNoValueIsToldAndLeavesTheRow) {
     EXPECT_EQ(dialogs.messages[0].text, "«4O» — неверное значение для этого поля");
     EXPECT_EQ(shown, QStringList({"40.00", "20.02.2024"}));
     EXPECT_FALSE(saveEnabled);
+}
+
+TEST_F(UlmaroTest, APlainUserSavesAPostingAndIsRefusedADocumentsOne) {
+    const qint64 ord = entry("a90.2", Variant::null(), Variant::null(), "a50", 40);
+    srm.Login = Variant(becomePlainUser(conn));
+    open(ord, [&](QWidget* form) {
+        type(form, "C_Pul_D_A", "45,5");
+        key(form, Qt::Key_End, Qt::ControlModifier);
+    });
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
+    EXPECT_EQ(closing("a50", "2024-02-01"), "804.50");
+
+    // A document's posting stays its document's, for this user as for any.
+    const qint64 documents = rowOf("D2", "a41");
+    open(documents, [&](QWidget* form) {
+        type(form, "C_Pul_D_A", "1");
+        key(form, Qt::Key_End, Qt::ControlModifier);
+    });
+    EXPECT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(value("select Pul_D_A::numeric(19,2)::text from dbo.UnAct where Ord = $1", {Variant(documents)})
+                  .toString(),
+              "300.00");
 }
