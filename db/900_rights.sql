@@ -162,6 +162,41 @@ create trigger doc350_a_rights before insert or update or delete on dbo.Doc350
 create trigger rls01_a_rights before insert or update or delete on dbo.RLS01
     for each row execute function dbo.doc_rights_guard();
 
+-- Role 1001 reaches the rows too: a row of an earlier document is as closed as its header.
+create function dbo.period_rows_guard() returns trigger
+language plpgsql as $$
+declare
+    m uuid;
+begin
+    if dbo.doc_writing() or coalesce(dbo.MskPart('ROLESUSER', dbo.login_user(), '1001'), 0) = 0 then
+        return case when tg_op = 'DELETE' then old else new end;
+    end if;
+    for i in 1 .. 2 loop
+        continue when i = 1 and tg_op = 'INSERT' or i = 2 and tg_op = 'DELETE';
+        if tg_table_name = 'docgoods' then
+            m := case when i = 1 then old.DocID else new.DocID end;
+        else
+            m := case when i = 1 then old.MasterID else new.MasterID end;
+        end if;
+        perform dbo.period_check(coalesce((select DocDate from dbo.DocHeader where Rowguid = m),
+                                          (select DocDate from dbo.Doc01 where Rowguid = m),
+                                          (select DocDate from dbo.HDP03 where RowGuid = m)));
+    end loop;
+    return case when tg_op = 'DELETE' then old else new end;
+end
+$$;
+
+do $$
+declare
+    t text;
+begin
+    foreach t in array array['docaction', 'doc02', 'docgoods', 'docpoly', 'dnu03', 'dnuhour'] loop
+        execute format('create trigger %I before insert or update or delete on dbo.%I for each row '
+                       'execute function dbo.period_rows_guard()', t || '_a_period', t);
+    end loop;
+end
+$$;
+
 -- Who wrote a row is the server's to say: a user cannot put another name there.
 create function dbo.username_keep() returns trigger
 language plpgsql as $$

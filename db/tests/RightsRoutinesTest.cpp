@@ -147,12 +147,23 @@ TEST_F(RightsRoutinesTest, ThePeriodLockKeepsTheUserToTodaysDocuments) {
          "ZL081"},
         {"deactivate", "update dbo.DocHeader set Closed = false where Rowguid = $1", {id("D2")}, "ZL081"},
         {"delete", "select dbo.Doc_Delete($1)", {id("D6")}, "ZL081"},
+        {"add a row to an earlier document",
+         "insert into dbo.DocAction (MasterID, Ord, CountAction, SumAction) values ($1, 9, 1, 1)",
+         {id("D6")},
+         "ZL081"},
+        {"change a row of an earlier document",
+         "update dbo.DocAction set SumAction = 1 where MasterID = $1",
+         {id("D6")},
+         "ZL081"},
     });
     const std::string today =
         *value("insert into dbo.DocHeader (VDCID, TypeDoc, DocDate, Date_Up) values ($1, 310, now(), now()) "
                "returning Rowguid",
                {id("k310")});
     EXPECT_TRUE(run("update dbo.DocHeader set DocSum = 5 where Rowguid = $1", {today}).ok);
+    EXPECT_TRUE(
+        run("insert into dbo.DocAction (MasterID, Ord, CountAction, SumAction) values ($1, 1, 1, 1)", {today})
+            .ok);
     EXPECT_TRUE(run("select dbo.Doc_Delete($1)", {today}).ok);
 }
 
