@@ -8,26 +8,25 @@
 -- The ledger routines run without JIT: their statements touch few rows but plan over month series with
 -- rough estimates, and compiling them would cost far more than running them.
 
--- Whether a document routine is writing (activation, deactivation, deletion): those may change what a
--- client may not. Transaction-local, and put back by the routine that set it.
+-- Writes made by the owner's routines (activation, deactivation, deletion, moves, markup): only those may
+-- change what a client may not. No session setting counts; only the role the statement runs as (the
+-- foreign keys' cascades run as the table owner too).
 create function dbo.doc_writing() returns boolean
 language sql stable as $$
-    select coalesce(current_setting('zelm.doc_write', true), '') = 'on'
+    select current_user = 'zelm_owner'
 $$;
 
+-- The mark of a routine that writes what a client may not: the scripts make every routine that calls it
+-- run as the owner. It holds no state; the pair stays so that a routine's write reads as one block.
 create function dbo.doc_write_begin() returns text
-language plpgsql as $$
-declare
-    was text := coalesce(current_setting('zelm.doc_write', true), '');
-begin
-    perform set_config('zelm.doc_write', 'on', true);
-    return was;
-end
+language sql immutable as $$
+    select ''::text
 $$;
 
 create function dbo.doc_write_end(p_was text) returns void
-language sql as $$
-    select set_config('zelm.doc_write', coalesce(p_was, ''), true);
+language plpgsql immutable as $$
+begin
+end
 $$;
 
 create function dbo.ledger_lock() returns void

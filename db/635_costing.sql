@@ -125,9 +125,7 @@ begin
             end if;
             raise exception using errcode = p_state,
                 message = concat(p_refusal || E'\n',
-                                 format('себестоимость документа «%s» не пересчитана: %s',
-                                        (select dbo.doc_event_text(VDCID, DocNum, DocDate) from dbo.DocHeader
-                                          where Rowguid = d), msg));
+                                 format('себестоимость документа «%s» не пересчитана: %s', dbo.doc_title(d), msg));
         end;
     end loop;
 end

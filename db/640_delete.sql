@@ -133,39 +133,14 @@ begin
 end
 $$;
 
--- Rows of an active document go with it: the guard lets the header's own delete through.
-create function dbo.doc_delete_begin() returns trigger
-language plpgsql as $$
-begin
-    perform set_config('zelm.doc_write_delete', coalesce(current_setting('zelm.doc_write', true), ''), true);
-    perform set_config('zelm.doc_write', 'on', true);
-    return old;
-end
-$$;
-
-create function dbo.doc_delete_end() returns trigger
-language plpgsql as $$
-begin
-    perform set_config('zelm.doc_write', coalesce(current_setting('zelm.doc_write_delete', true), ''), true);
-    return null;
-end
-$$;
-
 create trigger doc01_a_delete before delete on dbo.Doc01 for each row execute function dbo.doc_before_delete();
 create trigger docheader_a_delete before delete on dbo.DocHeader for each row execute function dbo.doc_before_delete();
 create trigger hdp03_a_delete before delete on dbo.HDP03 for each row execute function dbo.doc_before_delete();
 create trigger doc350_a_delete before delete on dbo.Doc350 for each row execute function dbo.doc_before_delete();
 create trigger rls01_a_delete before delete on dbo.RLS01 for each row execute function dbo.doc_before_delete();
 
--- Cascaded rows (Doc02, DocPoly, DNU03, DnuHour) are deleted by the foreign keys after the header;
--- the statement-level pair keeps the row guard open for them.
-create trigger doc01_b_delete before delete on dbo.Doc01 for each statement execute function dbo.doc_delete_begin();
-create trigger docheader_b_delete before delete on dbo.DocHeader for each statement execute function dbo.doc_delete_begin();
-create trigger hdp03_b_delete before delete on dbo.HDP03 for each statement execute function dbo.doc_delete_begin();
-create trigger doc01_z_delete after delete on dbo.Doc01 for each statement execute function dbo.doc_delete_end();
-create trigger docheader_z_delete after delete on dbo.DocHeader for each statement execute function dbo.doc_delete_end();
-create trigger hdp03_z_delete after delete on dbo.HDP03 for each statement execute function dbo.doc_delete_end();
-
+-- Cascaded rows (Doc02, DocPoly, DNU03, DnuHour) are deleted by the foreign keys after the header, as the
+-- tables' owner, whom the row guard lets through.
 create trigger doc01_deleted after delete on dbo.Doc01 for each row execute function dbo.doc_after_delete();
 create trigger docheader_deleted after delete on dbo.DocHeader for each row execute function dbo.doc_after_delete();
 create trigger hdp03_deleted after delete on dbo.HDP03 for each row execute function dbo.doc_after_delete();

@@ -32,13 +32,6 @@ begin
 end
 $$;
 
--- Writes made by the owner's routines (activation, deactivation, deletion, moves, markup): only those
--- may change what a client may not. No session setting counts; only the role the statement runs as.
-create or replace function dbo.doc_writing() returns boolean
-language sql stable as $$
-    select current_user = 'zelm_owner'
-$$;
-
 -- The login's user object; Null when it has none.
 create function dbo.login_user() returns uuid
 language sql stable as $$
