@@ -29,7 +29,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -494,14 +493,8 @@ void createCompany(const Size& size) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::vector<long long> postings{200000, 2000000};
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--postings") == 0) {
-            postings = {std::atoll(argv[i + 1])};
-            for (int k = i; k + 2 <= argc; ++k)
-                argv[k] = argv[k + 2];
-            argc -= 2;
-            break;
-        }
+    if (const char* value = takeBenchOption(argc, argv, "--postings"))
+        postings = {std::atoll(value)};
     addBenchDefaults(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -47,6 +47,20 @@ private:
     std::map<std::string, std::vector<double>> times;
 };
 
+// Takes "name value" of the program's own out of the arguments before Google Benchmark sees them; the
+// value, or nothing when it is not given.
+inline const char* takeBenchOption(int& argc, char** argv, const char* name) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0) {
+            const char* value = argv[i + 1];
+            for (int k = i; k + 2 <= argc; ++k)
+                argv[k] = argv[k + 2];
+            argc -= 2;
+            return value;
+        }
+    return nullptr;
+}
+
 // Five repetitions in random order unless asked otherwise: one noisy run must not decide a ratio, and a
 // load that comes and goes falls on both sides of it.
 inline void addBenchDefaults(int& argc, char**& argv) {
