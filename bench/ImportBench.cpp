@@ -51,8 +51,10 @@ void BM_Import(benchmark::State& state) {
         for (qsizetype i = 1; i < table.size(); ++i)
             rows.append(fennick::readRow(target, table[0], table[i], int(i + 1)));
         fennick::ImportWriter writer(conn, target, nullptr);
-        if (!writer.check(rows).isEmpty())
+        const auto problems = writer.check(rows);
+        if (!problems || !problems->isEmpty())
             state.SkipWithError("rows refused");
+        writer.begin(QDate::currentDate());
         int written = 0;
         for (qsizetype i = 0; i < rows.size(); i += 250) // the runs the dialog writes
             written += writer.writeRows(rows.mid(i, 250));

@@ -59,19 +59,15 @@ Variant ImportWriter::scalar(const QString& sql, std::vector<Variant> params) {
     return v;
 }
 
-// The goods codes among those given that name no goods, asked in one statement.
-QSet<QString> ImportWriter::missingGoods(const QList<ImportRow>& rows) {
-    QStringList codes;
-    for (const ImportRow& row : rows)
-        if (row.has(QStringLiteral("code")) && !row.has(QStringLiteral("title")))
-            codes.append(row.value(QStringLiteral("code")));
+// The codes among those given that name no object of the class, asked in one statement.
+QSet<QString> ImportWriter::missingCodes(const QString& cls, const QStringList& codes) {
     QSet<QString> missing;
     if (codes.isEmpty())
         return missing;
     Q_ADD.setSql(
-        QStringLiteral("select c from unnest($1::text[]) c where not exists (select 1 from dbo.Object o "
-                       "where o.ClassID = 'GOODS' and o.Code = c::citext)"));
-    Q_ADD.setParams({Variant(textArray(codes))});
+        QStringLiteral("select c from unnest($2::text[]) c where not exists (select 1 from dbo.Object o "
+                       "where o.ClassID = $1::citext and o.Code = c::citext)"));
+    Q_ADD.setParams({Variant(cls), Variant(textArray(codes))});
     if (!Q_ADD.open())
         throw db::DbException(Q_ADD.lastError());
     for (bool more = Q_ADD.first(); more && !Q_ADD.eof(); more = Q_ADD.next())
@@ -80,12 +76,85 @@ QSet<QString> ImportWriter::missingGoods(const QList<ImportRow>& rows) {
     return missing;
 }
 
-QList<ImportProblem> ImportWriter::check(const QList<ImportRow>& rows) {
+// What the check needs of the accounts the rows name, asked in one statement.
+QHash<QString, ImportWriter::AccountFacts> ImportWriter::accountFacts(const QStringList& codes) {
+    QHash<QString, AccountFacts> facts;
+    if (codes.isEmpty())
+        return facts;
+    Q_ADD.setSql(QStringLiteral(
+        "select c, o.RowGuid is not null, coalesce(dbo.MskCount('ACCOUNTAGENT', o.RowGuid), 0), "
+        "upper(coalesce(dbo.MskCode('ACCOUNTAGENT', o.RowGuid, 2)::text, '')) "
+        "from unnest($1::text[]) c left join dbo.Object o on o.ClassID = 'ACCOUNT' and o.Code = c::citext"));
+    Q_ADD.setParams({Variant(textArray(codes))});
+    if (!Q_ADD.open())
+        throw db::DbException(Q_ADD.lastError());
+    for (bool more = Q_ADD.first(); more && !Q_ADD.eof(); more = Q_ADD.next())
+        facts.insert(Q_ADD.value(0).toString(),
+                     {Q_ADD.value(1).toBool(), Q_ADD.value(2).toInt(), Q_ADD.value(3).toString()});
+    Q_ADD.close();
+    return facts;
+}
+
+ImportReason ImportWriter::checkBalanceRow(const ImportRow& row, const QHash<QString, AccountFacts>& accounts,
+                                           const QSet<QString>& missingStocks,
+                                           const QSet<QString>& missingGoods) const {
+    const QString account = row.value(QStringLiteral("account"));
+    if (account.isEmpty())
+        return {QStringLiteral("нет счёта"), QString()};
+    const AccountFacts facts = accounts.value(account);
+    if (!facts.exists)
+        return {QStringLiteral("нет счёта с кодом «%1»"), account};
+    if (facts.classes == 0)
+        return {QStringLiteral("у счёта «%1» нет аналитики"), account};
+    if (facts.classes == 1)
+        return {};
+    const QString stock = row.value(QStringLiteral("stock"));
+    const QString code = row.value(QStringLiteral("code"));
+    const bool titled = row.has(QStringLiteral("title"));
+    if (facts.second != u"GOODS")
+        return {QStringLiteral("вторая аналитика счёта «%1» — не товары"), account};
+    if (stock.isEmpty())
+        return {QStringLiteral("нет склада"), QString()};
+    if (missingStocks.contains(stock))
+        return {QStringLiteral("нет склада с кодом «%1»"), stock};
+    if (!titled && code.isEmpty())
+        return {QStringLiteral("нет ни кода, ни наименования"), QString()};
+    if (!titled && missingGoods.contains(code))
+        return {QStringLiteral("нет товара с кодом «%1»"), code};
+    return {};
+}
+
+std::optional<QList<ImportProblem>> ImportWriter::check(const QList<ImportRow>& rows,
+                                                        const std::function<bool(int)>& keepGoing) {
+    auto goOn = [&](int done) { return !keepGoing || keepGoing(done); };
+    // Codes that must name objects already: goods named by code alone, accounts and stocks.
+    QStringList goodsCodes, accounts, stocks;
+    if (target_.mode != ImportMode::Class)
+        for (const ImportRow& row : rows) {
+            if (row.has(QStringLiteral("code")) && !row.has(QStringLiteral("title")))
+                goodsCodes.append(row.value(QStringLiteral("code")));
+            if (target_.mode == ImportMode::OpeningBalance) {
+                if (row.has(QStringLiteral("account")))
+                    accounts.append(row.value(QStringLiteral("account")));
+                if (row.has(QStringLiteral("stock")))
+                    stocks.append(row.value(QStringLiteral("stock")));
+            }
+        }
+    goodsCodes.removeDuplicates();
+    accounts.removeDuplicates();
+    stocks.removeDuplicates();
+    const QSet<QString> missingGoods = missingCodes(QStringLiteral("GOODS"), goodsCodes);
+    if (!goOn(0))
+        return std::nullopt;
+    const QHash<QString, AccountFacts> accountsKnown = accountFacts(accounts);
+    const QSet<QString> missingStocks = missingCodes(QStringLiteral("STOCK"), stocks);
     QList<ImportProblem> problems;
-    const QSet<QString> missing = target_.mode == ImportMode::Document ? missingGoods(rows) : QSet<QString>();
-    for (const ImportRow& row : rows) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i % 100 == 0 && !goOn(int(i)))
+            return std::nullopt;
+        const ImportRow& row = rows[i];
         ImportReason reason = checkRow(row);
-        if (reason.isEmpty() && row.has(QStringLiteral("photo")))
+        if (reason.isEmpty() && row.has(QStringLiteral("photo")) && !photoMissing(row))
             reason = checkPhoto(row.value(QStringLiteral("photo")));
         if (reason.isEmpty() && target_.mode == ImportMode::Class && !row.has(QStringLiteral("title")))
             reason = {QStringLiteral("нет наименования"), QString()};
@@ -93,37 +162,19 @@ QList<ImportProblem> ImportWriter::check(const QList<ImportRow>& rows) {
             const QString code = row.value(QStringLiteral("code"));
             if (code.isEmpty() && !row.has(QStringLiteral("title")))
                 reason = {QStringLiteral("нет ни кода, ни наименования"), QString()};
-            else if (!code.isEmpty() && !row.has(QStringLiteral("title")) && missing.contains(code))
+            else if (!row.has(QStringLiteral("title")) && missingGoods.contains(code))
                 reason = {QStringLiteral("нет товара с кодом «%1»"), code};
         }
-        if (reason.isEmpty() && target_.mode == ImportMode::OpeningBalance) {
-            const QString account = row.value(QStringLiteral("account"));
-            const Variant id = account.isEmpty() ? Variant() : objectId(QStringLiteral("ACCOUNT"), account);
-            if (account.isEmpty())
-                reason = {QStringLiteral("нет счёта"), QString()};
-            else if (id.isBlank())
-                reason = {QStringLiteral("нет счёта с кодом «%1»"), account};
-            else if (GetMskCount(Q_Var, Variant("ACCOUNTAGENT"), id) == 0)
-                reason = {QStringLiteral("у счёта «%1» нет аналитики"), account};
-            else if (GetMskCount(Q_Var, Variant("ACCOUNTAGENT"), id) > 1) {
-                const QString stock = row.value(QStringLiteral("stock"));
-                if (GetMskCode(Q_Var, Variant("ACCOUNTAGENT"), id, Variant(2)).toUpper() != u"GOODS")
-                    reason = {QStringLiteral("вторая аналитика счёта «%1» — не товары"), account};
-                else if (stock.isEmpty())
-                    reason = {QStringLiteral("нет склада"), QString()};
-                else if (objectId(QStringLiteral("STOCK"), stock).isBlank())
-                    reason = {QStringLiteral("нет склада с кодом «%1»"), stock};
-                else if (!row.has(QStringLiteral("title")) && !row.has(QStringLiteral("code")))
-                    reason = {QStringLiteral("нет ни кода, ни наименования"), QString()};
-                else if (!row.has(QStringLiteral("title")) &&
-                         objectId(QStringLiteral("GOODS"), row.value(QStringLiteral("code"))).isBlank())
-                    reason = {QStringLiteral("нет товара с кодом «%1»"), row.value(QStringLiteral("code"))};
-            }
-        }
+        if (reason.isEmpty() && target_.mode == ImportMode::OpeningBalance)
+            reason = checkBalanceRow(row, accountsKnown, missingStocks, missingGoods);
         if (!reason.isEmpty())
             problems.append({row.line, reason});
     }
     return problems;
+}
+
+bool ImportWriter::photoMissing(const ImportRow& row) {
+    return row.has(QStringLiteral("photo")) && !QFileInfo(row.value(QStringLiteral("photo"))).isFile();
 }
 
 // A photo is a picture file the user can read: what SavePicFile stores.
@@ -206,6 +257,48 @@ void ImportWriter::writeGoodsExtras(const Variant& goods, const ImportRow& row) 
     reference(goods, "GROUP", "GROUPGOODS", row.value(QStringLiteral("group")));
 }
 
+void ImportWriter::begin(const QDate& workingDate) {
+    if (target_.mode != ImportMode::Class || target_.classCode != u"DISCOUNT")
+        return;
+    auto refuse = [](const char* text) {
+        throw db::DbException(db::DbError{QString(), QString::fromUtf8(text), QString()});
+    };
+    // The number is the server's next one of the kind, as for every new document.
+    Q_ADD.setSql(
+        QStringLiteral("insert into dbo.Doc01 (VDCID, TYPEDOC, DocDate, Date_Up, TypePay, Unit, UnitID) "
+                       "select k.RowGuid, 100, $1::timestamp, date_trunc('month', $1::timestamp)::date, 9, "
+                       "dbo.acc_code(a.id), a.id "
+                       "from (select o.RowGuid from dbo.Object o where o.ClassID = 'VDC' "
+                       "and dbo.GetMvl(o.RowGuid, 'TYPEDOC') = '100' order by o.Code limit 1) k, "
+                       "(select dbo.TemaUnitID('A_62_B') as id) a where a.id is not null "
+                       "returning Rowguid, VDCID, DocNum, DocDate, UnitID"));
+    Q_ADD.setParams({Variant::fromDate(workingDate)});
+    if (!Q_ADD.open())
+        throw db::DbException(Q_ADD.lastError());
+    if (Q_ADD.rowCount() == 0) {
+        Q_ADD.close();
+        if (scalar(QStringLiteral("select dbo.TemaUnitID('A_62_B')"), {}).isBlank())
+            refuse("Не найден счёт бонусов покупателей (тема A_62_B): накопления некуда записать");
+        refuse("Нет вида документов начальных остатков: накопления некуда записать");
+    }
+    balanceDoc_ = {Q_ADD.value(0), Q_ADD.value(1), Q_ADD.value(4), Q_ADD.value(3), Q_ADD.value(2).toInt()};
+    Q_ADD.close();
+}
+
+// The card's accumulation as its opening balance: a credit of the bonus account against the founders'.
+void ImportWriter::postAccumulation(const Variant& card, const ImportRow& row) {
+    if (balanceDoc_.id.isBlank() || !row.has(QStringLiteral("accum")))
+        return;
+    Q_Var.setSql(QStringLiteral(
+        "select dbo.SetAct(2, $1::uuid, $2::timestamp::date, $3::uuid, $4::integer, $2::timestamp, null, "
+        "$5::uuid, $6::uuid, null, null, dbo.TemaUnitID('A_75'), null, null, null, null, "
+        "round($7::numeric, 2), null, 0, null, 0, 100)"));
+    Q_Var.setParams({balanceDoc_.id, balanceDoc_.date, balanceDoc_.kind, Variant(balanceDoc_.num),
+                     balanceDoc_.unit, card,
+                     Variant(QString::number(number(row, QStringLiteral("accum")), 'f', 6))});
+    run(Q_Var);
+}
+
 bool ImportWriter::write(const ImportRow& row) {
     switch (target_.mode) {
     case ImportMode::Class:
@@ -269,6 +362,7 @@ void ImportWriter::writeAttributes(const Variant& id, const ImportRow& row) {
         WriteIvl(Q_Var, id, Variant("TYPECARD"),
                  row.has(QStringLiteral("cardtype")) ? row.value(QStringLiteral("cardtype")).toInt() : 2);
         reference(id, "CONTRAGENT", "CONTRAGENT", row.value(QStringLiteral("contragent")));
+        postAccumulation(id, row);
     }
     attachPhoto(id, row);
 }

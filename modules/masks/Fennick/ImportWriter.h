@@ -7,8 +7,12 @@
 #include "ImportFields.h"
 #include "platform/db/Query.h"
 
+#include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSet>
+#include <functional>
+#include <optional>
 
 namespace zelm::db {
 class Dataset;
@@ -26,8 +30,19 @@ public:
     ImportWriter(db::Connection& connection, ImportTarget target, db::Dataset* Q_Doc);
 
     // The rows that cannot be written, with the reason, read against the database (codes, accounts and
-    // stocks that do not exist) as well as by form.
-    QList<ImportProblem> check(const QList<ImportRow>& rows);
+    // stocks that do not exist) as well as by form. The database is asked once per kind of code, not per
+    // row. keepGoing hears how many rows are done; when it answers false the check stops with nothing.
+    std::optional<QList<ImportProblem>> check(const QList<ImportRow>& rows,
+                                              const std::function<bool(int)>& keepGoing = {});
+    // A photo the row names that is not there: the user is asked for it before the run.
+    static bool photoMissing(const ImportRow& row);
+    // Why a file cannot be a photo; empty when it can.
+    static ImportReason checkPhoto(const QString& file);
+    // Before the first row: a discount-card run opens its opening-balance document on the working date,
+    // in which the cards' accumulations are posted.
+    void begin(const QDate& workingDate);
+    // The number of that document; 0 when the run made none.
+    int balanceDocNum() const { return balanceDoc_.num; }
     // Writes one row; false when the row leaves nothing to write (an object that exists already).
     bool write(const ImportRow& row);
     // Writes a run of rows as write() does row by row; answers how many were written. New dictionary
@@ -37,9 +52,23 @@ public:
     void finish();
 
 private:
+    struct AccountFacts {
+        bool exists = false;
+        int classes = 0;
+        QString second; // the class of the second analytic, upper-cased
+    };
+    struct BalanceDoc {
+        Variant id, kind, unit;
+        Variant date;
+        int num = 0;
+    };
+
     void run(db::Query& q);
-    static ImportReason checkPhoto(const QString& file);
-    QSet<QString> missingGoods(const QList<ImportRow>& rows);
+    QSet<QString> missingCodes(const QString& cls, const QStringList& codes);
+    QHash<QString, AccountFacts> accountFacts(const QStringList& codes);
+    ImportReason checkBalanceRow(const ImportRow& row, const QHash<QString, AccountFacts>& accounts,
+                                 const QSet<QString>& missingStocks, const QSet<QString>& missingGoods) const;
+    void postAccumulation(const Variant& card, const ImportRow& row);
     void attachPhoto(const Variant& object, const ImportRow& row);
     Variant scalar(const QString& sql, std::vector<Variant> params);
     QString resolveCodeByTitle(const QString& cls, const QString& title, const QString& model);
@@ -61,6 +90,7 @@ private:
     ImportTarget target_;
     db::Dataset* Q_Doc_;
     int nextOrd_ = 0;
+    BalanceDoc balanceDoc_;
 };
 
 } // namespace zelm::fennick

@@ -3,6 +3,7 @@
 #include "ImportWriter.h"
 #include "TabText.h"
 #include "platform/BusyCursor.h"
+#include "platform/Modal.h"
 #include "platform/db/Connection.h"
 #include "runtime/F_DataSetLookups.h"
 #include "runtime/F_DataSetObjects.h"
@@ -12,6 +13,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -22,6 +26,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 namespace zelm::fennick {
 
@@ -194,6 +199,111 @@ QString TImpForm::say(const char* text) {
     return Translate(Q_Var, QStringLiteral("Справочники"), QString::fromUtf8(text));
 }
 
+// The progress window of a long step: Esc or "Отмена" asks it to stop.
+std::unique_ptr<QProgressDialog> TImpForm::progressWindow(const char* text, int rows, bool* stop) {
+    auto progress = std::make_unique<QProgressDialog>(say(text), say("Отмена"), 0, rows, this);
+    progress->setObjectName(QStringLiteral("Progress"));
+    progress->setWindowTitle(say("Загрузка"));
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(rows >= 1000 ? 0 : 300);
+    // Esc closes the window without its cancel signal when the shortcut does not reach it.
+    connect(progress.get(), &QProgressDialog::canceled, this, [stop] { *stop = true; });
+    connect(progress.get(), &QDialog::rejected, this, [stop] { *stop = true; });
+    return progress;
+}
+
+std::optional<QList<ImportProblem>> TImpForm::checkRows(ImportWriter& writer, const QList<ImportRow>& rows) {
+    bool stop = false;
+    const std::unique_ptr<QProgressDialog> progress =
+        progressWindow("Проверка строк…", int(rows.size()), &stop);
+    progress->setObjectName(QStringLiteral("CheckProgress"));
+    BusyCursor busy;
+    std::optional<QList<ImportProblem>> problems = writer.check(rows, [&](int done) {
+        progress->setValue(done);
+        return !stop;
+    });
+    if (!problems || stop) {
+        progress->close();
+        ShowInfo(say("Проверка прервана: ничего не записано"));
+        return std::nullopt;
+    }
+    progress->setValue(int(rows.size()));
+    return problems;
+}
+
+// Lists the bad rows and drops them; false when the user writes nothing.
+bool TImpForm::acceptGoodRows(const QList<ImportProblem>& problems, QList<ImportRow>& rows) {
+    if (problems.isEmpty())
+        return true;
+    QStringList text;
+    for (qsizetype i = 0; i < problems.size() && i < 20; ++i) {
+        const ImportReason& why = problems[i].reason;
+        QString reason = Translate(Q_Var, QStringLiteral("Справочники"), why.text);
+        if (reason.contains(QStringLiteral("%1")))
+            reason = reason.arg(why.arg);
+        text.append(say("Строка %1: %2").arg(problems[i].line).arg(reason));
+    }
+    if (problems.size() > 20)
+        text.append(say("… и ещё строк с ошибками: %1").arg(problems.size() - 20));
+    QSet<int> bad;
+    for (const ImportProblem& p : problems)
+        bad.insert(p.line);
+    rows.erase(
+        std::remove_if(rows.begin(), rows.end(), [&](const ImportRow& r) { return bad.contains(r.line); }),
+        rows.end());
+    if (rows.isEmpty()) {
+        ShowInfo(say("Ни одна строка не может быть записана:") + u'\n' + text.join(u'\n'));
+        return false;
+    }
+    return QuestionBox(QStringLiteral("Ошибка приема файла"),
+                       text.join(u'\n') + QStringLiteral("\n\n") +
+                           say("Записать остальные строки (%1)?").arg(rows.size())) == idYes;
+}
+
+// A photo that is not where the row says: the user may show where it is, or the row goes without it.
+// Asked before the run, so that no question holds the run's transaction open.
+void TImpForm::askPhotos(QList<ImportRow>& rows) {
+    for (ImportRow& row : rows) {
+        if (!ImportWriter::photoMissing(row))
+            continue;
+        const QString file = row.value(QStringLiteral("photo"));
+        QString owner = row.value(QStringLiteral("title"));
+        if (owner.isEmpty() && row.has(QStringLiteral("code")))
+            owner = GetTitleByCode(Q_Var, Variant("GOODS"), Variant(row.value(QStringLiteral("code"))));
+        const QString question = say("Фото файл %1 для объекта %2 не найден.").arg(file, owner) + u'\n' +
+                                 say("Хотите указать располежение файла?");
+        QString chosen;
+        if (QuestionBox(QString(), question) == idYes)
+            chosen = choosePhoto(file);
+        row.values.insert(QStringLiteral("photo"), chosen);
+    }
+}
+
+// DlgOpen: a picture file the user chooses, checked before it is taken.
+QString TImpForm::choosePhoto(const QString& missing) {
+    const QFileInfo where(missing);
+    QFileDialog DlgOpen(this, say("Фото"), where.dir().exists() ? where.absolutePath() : QDir::homePath());
+    DlgOpen.setObjectName(QStringLiteral("DlgOpen"));
+    DlgOpen.setFileMode(QFileDialog::ExistingFile);
+    DlgOpen.setNameFilter(say("Картинки") + QStringLiteral(" (*.ico *.jpg *.png *.bmp)"));
+    DlgOpen.setOption(QFileDialog::DontUseNativeDialog);
+    connect(&DlgOpen, &QDialog::accepted, &DlgOpen, [&DlgOpen] { setModalResult(&DlgOpen, 1); });
+    if (runModal(&DlgOpen) != 1 || DlgOpen.selectedFiles().isEmpty())
+        return {};
+    const QString file = DlgOpen.selectedFiles().constFirst();
+    const ImportReason why = ImportWriter::checkPhoto(file);
+    if (!why.isEmpty()) {
+        ShowInfo(Translate(Q_Var, QStringLiteral("Справочники"), why.text).arg(why.arg));
+        return {};
+    }
+    return file;
+}
+
+QDate TImpForm::workingDate() const {
+    const QDate d = Srm && Srm->Date_Cur != 0 ? Variant::dateTimeFromDays(Srm->Date_Cur).date() : QDate();
+    return d.isValid() ? d : QDate::currentDate();
+}
+
 int TImpForm::Btn_OptionClick() {
     if (model_->rowCount() == 0 || CodeID.isBlank())
         return 0;
@@ -202,58 +312,59 @@ int TImpForm::Btn_OptionClick() {
     for (int r = 0; r < model_->rowCount(); ++r)
         rows.append(readRow(target_, model_->captions(), model_->cells()[r], model_->lines()[r]));
     ImportWriter writer(*connection(), target_, Q_Doc ? Q_Doc : DS);
-    QList<ImportProblem> problems;
-    {
-        BusyCursor busy;
-        problems = writer.check(rows);
+    std::optional<QList<ImportProblem>> problems;
+    try {
+        problems = checkRows(writer, rows);
+    } catch (const db::DbException& e) {
+        ShowInfo(e.error().text());
+        return 0;
     }
-    if (!problems.isEmpty()) {
-        QStringList text;
-        for (qsizetype i = 0; i < problems.size() && i < 20; ++i) {
-            const ImportReason& why = problems[i].reason;
-            QString reason = Translate(Q_Var, QStringLiteral("Справочники"), why.text);
-            if (reason.contains(QStringLiteral("%1")))
-                reason = reason.arg(why.arg);
-            text.append(say("Строка %1: %2").arg(problems[i].line).arg(reason));
-        }
-        if (problems.size() > 20)
-            text.append(say("… и ещё строк с ошибками: %1").arg(problems.size() - 20));
-        QSet<int> bad;
-        for (const ImportProblem& p : problems)
-            bad.insert(p.line);
-        rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                  [&](const ImportRow& r) { return bad.contains(r.line); }),
-                   rows.end());
-        if (rows.isEmpty()) {
-            ShowInfo(say("Ни одна строка не может быть записана:") + u'\n' + text.join(u'\n'));
-            return 0;
-        }
-        if (QuestionBox(QStringLiteral("Ошибка приема файла"),
-                        text.join(u'\n') + QStringLiteral("\n\n") +
-                            say("Записать остальные строки (%1)?").arg(rows.size())) != idYes)
-            return 0;
-    }
-    QProgressDialog progress(say("Запись в базу…"), say("Отмена"), 0, int(rows.size()), this);
-    progress.setObjectName(QStringLiteral("Progress"));
-    progress.setWindowTitle(say("Загрузка"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(rows.size() >= 1000 ? 0 : 300);
-    // Esc closes the window without its cancel signal when the shortcut does not reach it.
+    if (!problems || !acceptGoodRows(*problems, rows))
+        return 0;
+    askPhotos(rows);
+    const int written = writeRows(writer, rows);
+    if (written < 0)
+        return 0;
+    writer.finish();
+    const QString caption = Translate(Q_Var, QStringLiteral("Общее"), QStringLiteral("Окно информации"));
+    if (writer.balanceDocNum() > 0)
+        ShowMsgBox(
+            caption,
+            say("Дисконтныe карты перенесены в базу. Остатки накопление записаны в документ остатов под "
+                "номером ") +
+                QString::number(writer.balanceDocNum()),
+            -1);
+    else
+        ShowMsgBox(caption, say("Запись в базу завершена"), -1);
+    return written;
+}
+
+// The run: every row in one transaction; Esc or a failure writes nothing. Answers the rows written, -1
+// when nothing was.
+int TImpForm::writeRows(ImportWriter& writer, const QList<ImportRow>& rows) {
     bool stop = false;
-    connect(&progress, &QProgressDialog::canceled, this, [&stop] { stop = true; });
-    connect(&progress, &QDialog::rejected, this, [&stop] { stop = true; });
+    const std::unique_ptr<QProgressDialog> progress =
+        progressWindow("Запись в базу…", int(rows.size()), &stop);
     int written = 0;
     try {
         db::Transaction transaction(*connection());
+        try {
+            writer.begin(workingDate());
+        } catch (const db::DbException& e) {
+            transaction.rollback();
+            ShowInfo(Translate(Q_Var, QStringLiteral("Справочники"), e.error().text()) + u'\n' +
+                     say("Ничего не записано."));
+            return -1;
+        }
         // New dictionary objects go in runs; document rows one by one, so that a failure names its line.
         const qsizetype run = target_.mode == ImportMode::Class ? 250 : 1;
         for (qsizetype i = 0; i < rows.size(); i += run) {
             if (i % 250 == 0) {
-                progress.setValue(int(i));
+                progress->setValue(int(i));
                 if (stop) {
                     transaction.rollback();
                     ShowInfo(say("Запись прервана: ничего не записано"));
-                    return 0;
+                    return -1;
                 }
             }
             const QList<ImportRow> part = rows.mid(i, run);
@@ -275,20 +386,18 @@ int TImpForm::Btn_OptionClick() {
                         ? say("Строка %1: %2").arg(part.first().line).arg(error)
                         : say("Строки %1–%2: %3").arg(part.first().line).arg(part.last().line).arg(error);
                 ShowInfo(where + u'\n' + say("Ничего не записано."));
-                return 0;
+                return -1;
             }
         }
         if (!transaction.commit()) {
             ShowInfo(connection()->lastError().text());
-            return 0;
+            return -1;
         }
     } catch (const db::DbException& e) {
         ShowInfo(e.error().text());
-        return 0;
+        return -1;
     }
-    progress.setValue(int(rows.size()));
-    writer.finish();
-    ShowMsgBox(QStringLiteral("Окно информации"), QStringLiteral("Запись в базу завершена"), -1);
+    progress->setValue(int(rows.size()));
     return written;
 }
 

@@ -4,14 +4,19 @@
 // they hold by the captions, and the rows written to the database in one transaction.
 
 #include "ImportFields.h"
+#include "ImportWriter.h"
 #include "platform/db/Query.h"
 #include "runtime/TModuleForm.h"
 
 #include <QAbstractTableModel>
+#include <QDate>
 #include <QList>
 #include <QStringList>
+#include <memory>
+#include <optional>
 
 class QMenu;
+class QProgressDialog;
 class QTableView;
 
 namespace zelm::fennick {
@@ -54,8 +59,8 @@ public:
     void loadText(const QString& text);
     void Btn_LoadClick();
     void Btn_DelClick();
-    // Checks the rows, asks about the bad ones, writes the good ones in one transaction. Answers the
-    // number of rows written (0 when the user stopped or nothing was written).
+    // Checks the rows, asks about the bad ones and the missing photos, writes the good ones in one
+    // transaction. Answers the number of rows written (0 when the user stopped or nothing was written).
     int Btn_OptionClick();
 
     const ImportTarget& target() const { return target_; }
@@ -70,6 +75,13 @@ protected:
 private:
     void TreeColumnHeaderClick(int column);
     QString say(const char* text);
+    std::unique_ptr<QProgressDialog> progressWindow(const char* text, int rows, bool* stop);
+    std::optional<QList<ImportProblem>> checkRows(ImportWriter& writer, const QList<ImportRow>& rows);
+    bool acceptGoodRows(const QList<ImportProblem>& problems, QList<ImportRow>& rows);
+    void askPhotos(QList<ImportRow>& rows);
+    QString choosePhoto(const QString& missing);
+    int writeRows(ImportWriter& writer, const QList<ImportRow>& rows);
+    QDate workingDate() const;
     void fitColumn(int column);
 
     db::Query Q_Var;

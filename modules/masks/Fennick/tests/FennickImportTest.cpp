@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
 #include <QMenu>
@@ -40,6 +42,27 @@ void assign(QWidget* form, int column, const QString& name) {
         }
     ADD_FAILURE() << "no menu item " << name.toStdString();
 }
+
+// Presses Esc in the named progress window as soon as it shows, once.
+class EscWhenShown {
+public:
+    explicit EscWhenShown(const char* window) : window_(QString::fromLatin1(window)) {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == window_ && w->isVisible() && !pressed) {
+                    pressed = true;
+                    QTest::keyClick(w, Qt::Key_Escape);
+                }
+        });
+        timer_.start();
+    }
+    bool pressed = false;
+
+private:
+    QString window_;
+    QTimer timer_;
+};
 
 QStringList captions(QWidget* form) {
     auto* grid = form->findChild<QTableView*>("Tree");
@@ -91,8 +114,10 @@ protected:
         const Variant id = value("select dbo.ObjectID('CLASS', $1::text)", {Variant(code)});
         return id.isBlank() ? object("CLASS", code, title) : id.toString();
     }
-    // Pastes the text, loads it, lets act name the columns, writes.
-    void run(const QString& target, const QString& text, const std::function<void(QWidget*)>& act = {}) {
+    // Pastes the text, loads it, lets act name the columns, writes; the forms the run opens (the photo
+    // file dialog) meet inner.
+    void run(const QString& target, const QString& text, const std::function<void(QWidget*)>& act = {},
+             const ModalHook& inner = {}) {
         QApplication::clipboard()->setText(text);
         ScopedModalHook hook(closing([&](QWidget* form) {
             click(form, "Btn_Load");
@@ -100,6 +125,7 @@ protected:
             caption = form->windowTitle();
             if (act)
                 act(form);
+            ScopedModalHook dialogs(inner ? inner : [](QWidget* w) { w->close(); });
             click(form, "Btn_Option");
         }));
         dataImp(&ds, Variant(target), &srm);
@@ -159,30 +185,121 @@ TEST_F(Import, GoodsWithABadRowAreWrittenWhenTheUserAcceptsTheGoodOnes) {
     EXPECT_EQ(count("select count(*) from dbo.Object"), before);
 }
 
-TEST_F(Import, PhotosAreStoredWithTheirObjectsAndMissingOnesListed) {
+TEST_F(Import, PhotosAreStoredAndAMissingOneIsAskedFor) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString picture = dir.filePath("чай.png");
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::green);
+    const QString picture = dir.filePath("чай.png");
     ASSERT_TRUE(image.save(picture));
+    QDir(dir.path()).mkdir("найденные");
+    const QString found = dir.filePath("найденные/кофе; rm -rf.png");
+    ASSERT_TRUE(image.save(found, "PNG"));
     const QString text = dir.filePath("чай.txt");
     QFile(text).open(QIODevice::WriteOnly);
-    dialogs.answers.enqueue(Answer::Yes);
+    const QString lost = dir.filePath("нет.png"), gone = dir.filePath("пропал.png");
+    dialogs.answers.enqueue(Answer::Yes); // write the good rows
+    dialogs.answers.enqueue(Answer::Yes); // show where the first missing photo is
+    dialogs.answers.enqueue(Answer::No);  // the second goes without
+    QString shownFolder;
     run(goodsClass,
-        QStringLiteral("КОД\tНАИМЕНОВАНИЕ\tФОТО\nTP1\tЧай с фото\t %1 \nTP2\tБез файла\t%2\nTP3\tТекст\t%3\n")
-            .arg(picture, dir.filePath("нет.png"), text));
-    ASSERT_FALSE(dialogs.messages.isEmpty());
-    EXPECT_TRUE(
-        dialogs.messages[0].text.contains("Строка 3: файл фото «" + dir.filePath("нет.png") + "» не найден"))
-        << dialogs.messages[0].text.toStdString();
+        QStringLiteral("КОД\tНАИМЕНОВАНИЕ\tФОТО\nTP1\tЧай с фото\t %1 \nTP2\tКофе\t%2\nTP3\tТекст\t%3\n"
+                       "TP4\tБез фото\t%4\n")
+            .arg(picture, lost, text, gone),
+        {}, [&](QWidget* form) {
+            auto* open = qobject_cast<QFileDialog*>(form);
+            ASSERT_NE(open, nullptr);
+            shownFolder = open->directory().absolutePath();
+            open->selectFile(found);
+            static_cast<QDialog*>(open)->accept();
+        });
+    ASSERT_EQ(dialogs.messages.size(), 4);
     EXPECT_TRUE(dialogs.messages[0].text.contains("Строка 4: файл «" + text + "» — не картинка"));
+    EXPECT_EQ(dialogs.messages[1].text,
+              "Фото файл " + lost + " для объекта Кофе не найден.\nХотите указать располежение файла?");
+    EXPECT_EQ(dialogs.messages[1].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(shownFolder, QDir(dir.path()).absolutePath());
+    EXPECT_TRUE(dialogs.messages[2].text.contains("Без фото"));
+    auto photo = [&](const char* code) {
+        return value("select string_agg(p.FieldName::text, ',') from dbo.VarPic p join dbo.Object o on "
+                     "o.RowGuid = p.MasterID where o.ClassID = 'GOODS' and o.Code = $1 and length(p.Pic) > 0",
+                     {Variant(code)})
+            .toString();
+    };
+    EXPECT_EQ(photo("TP1"), "чай.png");
+    EXPECT_EQ(photo("TP2"), "кофе; rm -rf.png"); // the chosen file, its name a parameter like any value
+    EXPECT_EQ(photo("TP4"), "");
+    EXPECT_EQ(goods("Без фото"), 1);
+    EXPECT_EQ(goods("Текст"), 0);
+}
+
+TEST_F(Import, DiscountCardsPostTheirAccumulationsInOneOpeningBalanceDocument) {
+    const QString discountClass = classObject("DISCOUNT", "Дисконтные карты");
+    srm.Date_Cur = Variant::daysFromDateTime(QDateTime(QDate(2024, 12, 15), QTime()));
+    const QString text = QStringLiteral("КОД\tВЛАДЕЛЕЦ\tТИП КАРТЫ\tПРОЦЕНТ\tНАКОПЛЕНИЯ\tКОНТРАГЕНТ\n"
+                                        "TK1\tИванов\t1\t5\t150,555\tООО Альфа\n"
+                                        "TK2\tПетров\t\t3\t\t\n"
+                                        "TK3\tСидоров\tx\t1\t10\t\n");
+    // Refused at the bad row: no card and no document.
+    const long documents = count("select count(*) from dbo.Doc01 where TYPEDOC = 100");
+    dialogs.answers.enqueue(Answer::No);
+    run(discountClass, text);
+    EXPECT_EQ(count("select count(*) from dbo.Doc01 where TYPEDOC = 100"), documents);
+    EXPECT_EQ(count("select count(*) from dbo.Object where ClassID = 'DISCOUNT' and Code like 'TK%'"), 0);
+
+    dialogs.messages.clear();
+    dialogs.answers.enqueue(Answer::Yes);
+    run(discountClass, text);
+    ASSERT_EQ(count("select count(*) from dbo.Doc01 where TYPEDOC = 100"), documents + 1);
+    const QString doc =
+        value("select Rowguid from dbo.Doc01 where TYPEDOC = 100 order by Created desc limit 1").toString();
     EXPECT_EQ(
-        count(
-            "select count(*) from dbo.VarPic p join dbo.Object o on o.RowGuid = p.MasterID "
-            "where o.ClassID = 'GOODS' and o.Code = 'TP1' and p.FieldName = 'чай.png' and length(p.Pic) > 0"),
-        1);
-    EXPECT_EQ(goods("Без файла"), 0);
+        value("select concat_ws('|', DocDate::date, Date_Up, TypePay, UnitID = dbo.TemaUnitID('A_62_B'), "
+              "dbo.GetMvl(VDCID, 'TYPEDOC')) from dbo.Doc01 where Rowguid = $1::uuid",
+              {Variant(doc)})
+            .toString(),
+        "2024-12-15|2024-12-01|9|t|100");
+    const int number = value("select DocNum from dbo.Doc01 where Rowguid = $1::uuid", {Variant(doc)}).toInt();
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages.last().text,
+              QStringLiteral("Дисконтныe карты перенесены в базу. Остатки "
+                             "накопление записаны в документ остатов под номером ") +
+                  QString::number(number));
+    // One posting, for the card with an accumulation: the bonus account credited against the founders'.
+    EXPECT_EQ(
+        value("select string_agg(concat_ws('|', c.Code, a.Pul_C_A, a.Pul_D_A, a.Side, a.Origin, a.TypeDoc, "
+              "a.DocNum = d.DocNum, a.UnitID = dbo.TemaUnitID('A_62_B'), a.CorID = dbo.TemaUnitID('A_75')), "
+              "',') from dbo.UnAct a join dbo.Object c on c.RowGuid = a.Un_1_ID "
+              "join dbo.Doc01 d on d.Rowguid = a.SourceID where a.SourceID = $1::uuid",
+              {Variant(doc)})
+            .toString(),
+        "TK1|150.5600|0.0000|0|0|100|t|t|t");
+    auto card = [&](const char* code, const char* what) {
+        return value(QStringLiteral("select %1 from dbo.Object where ClassID = 'DISCOUNT' and Code = $1")
+                         .arg(QString::fromLatin1(what)),
+                     {Variant(code)})
+            .toString();
+    };
+    EXPECT_EQ(card("TK1", "Title"), "Иванов");
+    EXPECT_EQ(card("TK1", "dbo.GetIvl(RowGuid, 'TYPECARD')"), "1");
+    EXPECT_EQ(card("TK2", "dbo.GetIvl(RowGuid, 'TYPECARD')"), "2");
+    EXPECT_EQ(card("TK2", "Price::float8"), "3");
+    EXPECT_EQ(card("TK1", "(select c.Title from dbo.Object c where c.RowGuid = dbo.GetRvl(Object.RowGuid, "
+                          "'CONTRAGENT'))"),
+              "ООО Альфа");
+    EXPECT_EQ(card("TK3", "Title"), "");
+}
+
+TEST_F(Import, EscDuringTheCheckStopsItAndWritesNothing) {
+    QString text = QStringLiteral("КОД\tНАИМЕНОВАНИЕ\tЦЕНА\n");
+    for (int i = 1; i <= 20000; ++i)
+        text += QStringLiteral("TV%1\tТовар проверки %1\t%1,5\n").arg(i);
+    EscWhenShown esc("CheckProgress");
+    run(goodsClass, text);
+    EXPECT_TRUE(esc.pressed);
+    EXPECT_EQ(count("select count(*) from dbo.Object where Title like 'Товар проверки %'"), 0);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages.last().text, "Проверка прервана: ничего не записано");
 }
 
 TEST_F(Import, RefusingTheBadRowsWritesNothing) {
@@ -283,20 +400,9 @@ TEST_F(Import, EscDuringTheRunStopsItAndWritesNothing) {
     QString text = QStringLiteral("КОД\tНАИМЕНОВАНИЕ\n");
     for (int i = 1; i <= 1500; ++i)
         text += QStringLiteral("TE%1\tТовар Esc %1\n").arg(i);
-    bool pressed = false;
-    QTimer esc;
-    esc.setInterval(5);
-    QObject::connect(&esc, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == u"Progress" && w->isVisible() && !pressed) {
-                pressed = true;
-                QTest::keyClick(w, Qt::Key_Escape);
-            }
-    });
-    esc.start();
+    EscWhenShown esc("Progress");
     run(goodsClass, text);
-    esc.stop();
-    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(esc.pressed);
     EXPECT_EQ(count("select count(*) from dbo.Object where Title like 'Товар Esc %'"), 0);
     ASSERT_FALSE(dialogs.messages.isEmpty());
     EXPECT_EQ(dialogs.messages.last().text, "Запись прервана: ничего не записано");
