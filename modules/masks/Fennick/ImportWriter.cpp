@@ -173,6 +173,22 @@ std::optional<QList<ImportProblem>> ImportWriter::check(const QList<ImportRow>& 
     return problems;
 }
 
+QSet<int> ImportWriter::linesOfExistingObjects(const QList<ImportRow>& rows) {
+    QSet<int> lines;
+    if (target_.mode != ImportMode::Class)
+        return lines;
+    QStringList codes;
+    for (const ImportRow& row : rows)
+        if (row.has(QStringLiteral("code")))
+            codes.append(row.value(QStringLiteral("code")));
+    codes.removeDuplicates();
+    const QSet<QString> missing = missingCodes(target_.classCode, codes);
+    for (const ImportRow& row : rows)
+        if (row.has(QStringLiteral("code")) && !missing.contains(row.value(QStringLiteral("code"))))
+            lines.insert(row.line);
+    return lines;
+}
+
 bool ImportWriter::photoMissing(const ImportRow& row) {
     return row.has(QStringLiteral("photo")) && !QFileInfo(row.value(QStringLiteral("photo"))).isFile();
 }

@@ -36,6 +36,9 @@ public:
                                               const std::function<bool(int)>& keepGoing = {});
     // A photo the row names that is not there: the user is asked for it before the run.
     static bool photoMissing(const ImportRow& row);
+    // The lines of rows that name by code an object the class holds already: the run leaves them alone, so
+    // their photos are not asked for.
+    QSet<int> linesOfExistingObjects(const QList<ImportRow>& rows);
     // Why a file cannot be a photo; empty when it can.
     static ImportReason checkPhoto(const QString& file);
     // Before the first row: a discount-card run opens its opening-balance document on the working date,

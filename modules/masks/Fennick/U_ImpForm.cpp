@@ -262,9 +262,12 @@ bool TImpForm::acceptGoodRows(const QList<ImportProblem>& problems, QList<Import
 
 // A photo that is not where the row says: the user may show where it is, or the row goes without it.
 // Asked before the run, so that no question holds the run's transaction open.
-void TImpForm::askPhotos(QList<ImportRow>& rows) {
+void TImpForm::askPhotos(ImportWriter& writer, QList<ImportRow>& rows) {
+    if (std::none_of(rows.cbegin(), rows.cend(), &ImportWriter::photoMissing))
+        return;
+    const QSet<int> existing = writer.linesOfExistingObjects(rows);
     for (ImportRow& row : rows) {
-        if (!ImportWriter::photoMissing(row))
+        if (!ImportWriter::photoMissing(row) || existing.contains(row.line))
             continue;
         const QString file = row.value(QStringLiteral("photo"));
         QString owner = row.value(QStringLiteral("title"));
@@ -321,7 +324,12 @@ int TImpForm::Btn_OptionClick() {
     }
     if (!problems || !acceptGoodRows(*problems, rows))
         return 0;
-    askPhotos(rows);
+    try {
+        askPhotos(writer, rows);
+    } catch (const db::DbException& e) {
+        ShowInfo(e.error().text());
+        return 0;
+    }
     const int written = writeRows(writer, rows);
     if (written < 0)
         return 0;

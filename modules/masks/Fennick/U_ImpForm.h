@@ -78,7 +78,7 @@ private:
     std::unique_ptr<QProgressDialog> progressWindow(const char* text, int rows, bool* stop);
     std::optional<QList<ImportProblem>> checkRows(ImportWriter& writer, const QList<ImportRow>& rows);
     bool acceptGoodRows(const QList<ImportProblem>& problems, QList<ImportRow>& rows);
-    void askPhotos(QList<ImportRow>& rows);
+    void askPhotos(ImportWriter& writer, QList<ImportRow>& rows);
     QString choosePhoto(const QString& missing);
     int writeRows(ImportWriter& writer, const QList<ImportRow>& rows);
     QDate workingDate() const;

@@ -202,17 +202,17 @@ TEST_F(Import, PhotosAreStoredAndAMissingOneIsAskedFor) {
     dialogs.answers.enqueue(Answer::Yes); // show where the first missing photo is
     dialogs.answers.enqueue(Answer::No);  // the second goes without
     QString shownFolder;
-    run(goodsClass,
+    const QString pasted =
         QStringLiteral("КОД\tНАИМЕНОВАНИЕ\tФОТО\nTP1\tЧай с фото\t %1 \nTP2\tКофе\t%2\nTP3\tТекст\t%3\n"
                        "TP4\tБез фото\t%4\n")
-            .arg(picture, lost, text, gone),
-        {}, [&](QWidget* form) {
-            auto* open = qobject_cast<QFileDialog*>(form);
-            ASSERT_NE(open, nullptr);
-            shownFolder = open->directory().absolutePath();
-            open->selectFile(found);
-            static_cast<QDialog*>(open)->accept();
-        });
+            .arg(picture, lost, text, gone);
+    run(goodsClass, pasted, {}, [&](QWidget* form) {
+        auto* open = qobject_cast<QFileDialog*>(form);
+        ASSERT_NE(open, nullptr);
+        shownFolder = open->directory().absolutePath();
+        open->selectFile(found);
+        static_cast<QDialog*>(open)->accept();
+    });
     ASSERT_EQ(dialogs.messages.size(), 4);
     EXPECT_TRUE(dialogs.messages[0].text.contains("Строка 4: файл «" + text + "» — не картинка"));
     EXPECT_EQ(dialogs.messages[1].text,
@@ -231,6 +231,13 @@ TEST_F(Import, PhotosAreStoredAndAMissingOneIsAskedFor) {
     EXPECT_EQ(photo("TP4"), "");
     EXPECT_EQ(goods("Без фото"), 1);
     EXPECT_EQ(goods("Текст"), 0);
+
+    // Again: the goods exist, the run leaves them alone and asks for no photo.
+    dialogs.messages.clear();
+    dialogs.answers.enqueue(Answer::Yes);
+    run(goodsClass, pasted);
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_TRUE(dialogs.messages[1].text.contains("Запись в базу завершена"));
 }
 
 TEST_F(Import, DiscountCardsPostTheirAccumulationsInOneOpeningBalanceDocument) {
