@@ -2,7 +2,9 @@
 -- client needs. Scripts that create objects must sort before this one.
 
 -- The routines that may change what a client may not run as the owner (dbo.doc_writing): every routine
--- that opens a document write, the trigger that activates and deactivates, and the moves' entry points.
+-- that opens a document write, the trigger that activates and deactivates, and the moves' entry points;
+-- and those a client's statement reaches that keep derived data (balances, their horizon, numbering),
+-- which users may read but not write.
 do $$
 declare
     r record;
@@ -11,7 +13,9 @@ begin
                from pg_proc p
               where p.pronamespace = 'dbo'::regnamespace
                 and (p.prosrc like '%dbo.doc_write_begin()%'
-                     or p.proname in ('doc_closed_changed', 'goodsaction_move', 'huxaction_move'))
+                     or p.proname in ('doc_closed_changed', 'goodsaction_move', 'huxaction_move',
+                                      'saldo_extend', 'saldo_apply', 'saldo_fix', 'saldo_rebuild_last', 'delzero_unsaldo',
+                                      'doc_take_number'))
     loop
         execute format('alter %s %s security definer set search_path = dbo, public, pg_temp',
                        case r.prokind when 'p' then 'procedure' else 'function' end, r.sig);
@@ -62,6 +66,7 @@ grant usage on schema dbo to zelm_user;
 
 revoke all on all tables in schema dbo from public;
 grant select, insert, update, delete on all tables in schema dbo to zelm_user;
+revoke insert, update, delete on dbo.UnSaldo, dbo.SaldoHorizon, dbo.DocCounter from zelm_user;
 revoke all on all sequences in schema dbo from public;
 grant usage, select, update on all sequences in schema dbo to zelm_user;
 revoke all on all routines in schema dbo from public;

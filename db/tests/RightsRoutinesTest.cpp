@@ -322,6 +322,45 @@ TEST_F(RightsRoutinesTest, NoSessionSettingLiftsTheEditLockOfActiveDocuments) {
           "ZL002"}});
 }
 
+// Balances, their horizon and the document counters follow from postings and documents: a user reads them
+// and changes them only through what the server does on the user's behalf.
+TEST_F(RightsRoutinesTest, BalancesAndNumbersAreWrittenByTheServerOnly) {
+    const std::string horizonAndCounters = "select (select LastMonth::text from dbo.SaldoHorizon) || ' ' || "
+                                           "(select string_agg(LastNum::text, ',' "
+                                           "order by VdcID, Year) from dbo.DocCounter)";
+    const std::string before = *value(horizonAndCounters);
+    asPlain();
+    expectRefused({
+        {"add a balance row",
+         "insert into dbo.UnSaldo (Date_Up, UnitID, Pul_D_S) values ('2024-01-01', $1, 100)",
+         {id("a50")},
+         "42501"},
+        {"change a balance", "update dbo.UnSaldo set Pul_D_E = Pul_D_E + 1", {}, "42501"},
+        {"drop balances", "delete from dbo.UnSaldo", {}, "42501"},
+        {"move the horizon", "update dbo.SaldoHorizon set LastMonth = '2000-01-01'", {}, "42501"},
+        {"rewind a counter", "update dbo.DocCounter set LastNum = 0", {}, "42501"},
+        {"drop the counters", "delete from dbo.DocCounter", {}, "42501"},
+    });
+    EXPECT_EQ(value(horizonAndCounters), before);
+
+    // What the user does still keeps them: a numbered document, its activation, the maintenance routines.
+    const std::string doc = goodsDocument("D8", 310, "2024-01-27", "S", "W", {{"X", "X", 1, "30", 30}});
+    EXPECT_NE(value("select DocNum from dbo.DocHeader where Rowguid = $1", {doc}), "");
+    ASSERT_TRUE(setClosed("D8", true).ok);
+    for (const char* maintenance :
+         {"select dbo.Saldo_Rebuild('2024-01-01')", "select dbo.Saldo_Move_Calc('2024-03-01')",
+          "call dbo.DelZero_UnSaldo(null, null, null, null, null, 1)",
+          "call dbo.Calc_Un_3_ID(null, null, null, null, '2024-01-01')"})
+        EXPECT_TRUE(run(maintenance).ok) << maintenance;
+    EXPECT_EQ(value("select LastMonth::text from dbo.SaldoHorizon"), "2024-03-01");
+    asAdmin();
+    EXPECT_TRUE(run("select dbo.Saldo_Rebuild('2024-01-01')").ok);
+    const std::string rebuilt = snapshot();
+    asPlain();
+    EXPECT_TRUE(run("select dbo.Saldo_Rebuild('2024-01-01')").ok);
+    EXPECT_EQ(snapshot(), rebuilt);
+}
+
 // Outside the test's transaction: a login exists for real only once committed.
 class LoginConnection {
 public:
