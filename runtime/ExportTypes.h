@@ -52,6 +52,9 @@ using GoodsSel = void(TextBuffer* Result, db::Dataset* DS, RecDll* PP, VarSrm* S
 // ignore the status it answers.
 using DocExp = int(db::Dataset* DS, int Unused, QStringList* Bases, Variant DocID, const char16_t* Folder,
                    VarSrm* Srm);
+// Salvorn: DocImp; lets the user choose exchange files and takes their documents in. The two texts are
+// unused (empty).
+using DocImp = void(db::Dataset* DS, WindowHandle ParentWnd, Variant Unused1, Variant Unused2, VarSrm* Srm);
 // Endrik: Calc; MasterID is the RowGuid text of the object to calculate, Null for the whole enterprise.
 using Calc = void(db::Dataset* DS, Variant MasterID, VarSrm* Srm);
 // Orbisk: DlgDateText; dates as year-month-day numbers, 0 for none.

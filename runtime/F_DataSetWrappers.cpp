@@ -171,6 +171,29 @@ void ExportDoc(db::Query& Q_Var, const Variant& DocID, const QString& Folder, Va
         exportDoc(call.dataset(), 0, &bases, DocID, reinterpret_cast<const char16_t*>(folder.utf16()), Srm);
 }
 
+int ExportDoc(db::Query& Q_Var, int Flag, const Variant& DocID, VarSrm* Srm, const QString& Text) {
+    QStringList bases;
+    QString folder;
+    if (Flag == 0) {
+        bases << QString();
+        folder = Text.trimmed();
+        if (!folder.isEmpty() && !folder.endsWith(u'/'))
+            folder += u'/';
+    } else if (!Text.trimmed().isEmpty()) {
+        bases << Text.trimmed();
+    } else {
+        bases = otherDatabases(Q_Var);
+        if (bases.isEmpty())
+            return 0;
+    }
+    ModuleCall call(Q_Var, QStringLiteral("Salvorn"));
+    auto* exportDoc = call.require<exports::DocExp>("DocExp");
+    if (!exportDoc)
+        return -1;
+    return exportDoc(call.dataset(), 0, &bases, DocID,
+                     folder.isEmpty() ? nullptr : reinterpret_cast<const char16_t*>(folder.utf16()), Srm);
+}
+
 QDateTime AskDate(db::Query& Q_Var, const Variant& Prompt, const QDateTime& Date) {
     ModuleCall call(Q_Var, QStringLiteral("Orbisk.dll"));
     auto* ask = call.require<exports::DlgDateText>("DlgDateText");

@@ -46,6 +46,11 @@ QString SelectGoods(db::Query& Q_Var, const Variant& VDCID, const Variant& Stock
 // Salvorn: writes the document's exchange file for every other branch database into Folder (when
 // empty, DIROUT of the settings object). Nothing when there is no other database.
 void ExportDoc(db::Query& Q_Var, const Variant& DocID, const QString& Folder, VarSrm* Srm);
+// Salvorn, as the journal calls it: Flag 0 writes the document into the folder Text for no named
+// receiver; Flag 1 sends it to the one database whose code is Text, or, when Text is empty, to every
+// database but this one (nothing when there is none). DocID is a RowGuid or a change text. Answers what
+// DocExp answered (0 when every file was written), -1 when Salvorn could not be called.
+int ExportDoc(db::Query& Q_Var, int Flag, const Variant& DocID, VarSrm* Srm, const QString& Text);
 // Orbisk: the date the dialog answered; 1 January 1900 for none. An answer that is no date throws
 // ConvertError.
 QDateTime AskDate(db::Query& Q_Var, const Variant& Prompt, const QDateTime& Date);

@@ -2,7 +2,7 @@
 
 #include "runtime/F_DataSetSql.h"
 
-#include "ColumnText.h"
+#include "runtime/ExchangeColumns.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"

@@ -3,7 +3,7 @@
 // Dictionary files: the Object rows of a set of objects and the rows of their attribute values, and
 // their import back into a database.
 
-#include "ExchangeFile.h"
+#include "runtime/ExchangeFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,6 +14,8 @@ class Connection;
 }
 
 namespace zelm::salvorn {
+
+using namespace zelm::exchange;
 
 // The kind of file written here (header element FILETYPE).
 inline const QString dictionaryFileType = QStringLiteral("20");

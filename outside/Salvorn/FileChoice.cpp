@@ -12,15 +12,19 @@ namespace zelm::salvorn {
 namespace {
 
 // Qt's own dialog run as every modal form of the suite is, so that tests can act on it.
-QString runDialog(QFileDialog& dialog) {
+QStringList runDialogFiles(QFileDialog& dialog) {
     KeyboardLayoutKeeper keeper;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilter(QStringLiteral("XML (*.xml)"));
     dialog.setDefaultSuffix(QStringLiteral("xml"));
     QObject::connect(&dialog, &QDialog::accepted, &dialog, [&dialog] { setModalResult(&dialog, 1); });
     if (runModal(&dialog) != 1)
-        return QString();
-    return dialog.selectedFiles().value(0);
+        return {};
+    return dialog.selectedFiles();
+}
+
+QString runDialog(QFileDialog& dialog) {
+    return runDialogFiles(dialog).value(0);
 }
 
 } // namespace
@@ -42,6 +46,17 @@ QString chooseOpenFile(const QString& caption) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return runDialog(dialog);
+}
+
+} // namespace zelm::salvorn
+
+namespace zelm::salvorn {
+
+QStringList chooseOpenFiles(const QString& caption) {
+    QFileDialog dialog(nullptr, caption);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    return runDialogFiles(dialog);
 }
 
 } // namespace zelm::salvorn

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace zelm::salvorn {
 
@@ -9,5 +10,7 @@ namespace zelm::salvorn {
 QString chooseSaveFile(const QString& caption, const QString& proposedName);
 // An existing exchange file to read; the empty text when the user cancelled.
 QString chooseOpenFile(const QString& caption);
+// Existing exchange files to read; none when the user cancelled.
+QStringList chooseOpenFiles(const QString& caption);
 
 } // namespace zelm::salvorn

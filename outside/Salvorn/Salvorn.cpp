@@ -1,11 +1,13 @@
 // Salvorn: exchange files of documents and dictionaries between the databases of the suite.
 #include "DictionaryRows.h"
 #include "DictionaryScope.h"
-#include "DocumentFile.h"
-#include "ExchangeFile.h"
+#include "DocumentImport.h"
 #include "FileChoice.h"
+#include "runtime/DocumentFile.h"
+#include "runtime/ExchangeFile.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Window.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
@@ -25,6 +27,7 @@
 
 using namespace zelm;
 using namespace zelm::salvorn;
+using namespace zelm::exchange;
 
 namespace {
 
@@ -246,4 +249,52 @@ ZELM_EXPORT void XmlType(Variant* Result, db::Dataset*, Variant FileName, Varian
             --depth;
         }
     }
+}
+
+// DocImp(query, window, unused, unused, Srm): takes the document files the user chooses into the
+// database, each document in its own transaction: a file that cannot be taken writes nothing and is
+// named with its reason when all are done.
+ZELM_EXPORT void DocImp(db::Dataset* Query, WindowHandle Wnd, Variant, Variant, VarSrm* Srm) {
+    (void)Srm;
+    db::Connection* connection = connectionOf(Query);
+    if (!connection)
+        return;
+    QWidget* parent = widgetOf(Wnd);
+    const QStringList paths = chooseOpenFiles(QStringLiteral("Прием документов из файла"));
+    if (paths.isEmpty())
+        return;
+    int taken = 0;
+    QStringList refused;
+    for (const QString& path : paths) {
+        const QString name = QFileInfo(path).fileName();
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly)) {
+            refused << QStringLiteral("%1: файл не читается").arg(name);
+            continue;
+        }
+        QString error;
+        const std::optional<DocumentPackage> document = readDocumentFile(in.readAll(), &error);
+        if (!document) {
+            refused << QStringLiteral("%1: %2").arg(name, error);
+            continue;
+        }
+        try {
+            db::Transaction work(*connection);
+            importDocument(*connection, *document);
+            if (!work.commit())
+                throw db::DbException(connection->lastError());
+            ++taken;
+        } catch (const ImportError& e) {
+            refused << QStringLiteral("%1: %2").arg(name, e.text());
+        } catch (const db::DbException& e) {
+            refused << QStringLiteral("%1: %2").arg(name, dbErrorText(e.error()));
+        }
+    }
+    QString text = QStringLiteral("Прием документов завершен. Принято документов: %1").arg(taken);
+    if (!refused.isEmpty()) {
+        text += QStringLiteral("\n\nНе приняты:\n") + refused.join(u'\n');
+        showError(parent, text);
+        return;
+    }
+    showInfo(parent, text);
 }

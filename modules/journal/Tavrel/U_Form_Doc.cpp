@@ -1,5 +1,6 @@
 #include "U_Form_Doc.h"
 
+#include "HostWork.h"
 #include "LoadFacts.h"
 #include "RowMark.h"
 
@@ -58,25 +59,6 @@ QAction* menuAction(QMenu* menu, const char* name, const QString& caption) {
     return a;
 }
 
-// Tells the host that long work begins, and that it ended when the guard goes.
-class HostWork {
-public:
-    explicit HostWork(const VarSrm* srm) : host_(srm ? srm->FrmHnd.toInt64() : 0) {
-        sendNotice(host_, notice::Work, 0);
-    }
-    ~HostWork() { sendNotice(host_, notice::Work, 1); }
-    HostWork(const HostWork&) = delete;
-    HostWork& operator=(const HostWork&) = delete;
-
-private:
-    WindowHandle host_;
-};
-
-QDate workingDate(const VarSrm* srm) {
-    const QDate d = srm && srm->Date_Cur != 0 ? Variant::dateTimeFromDays(srm->Date_Cur).date() : QDate();
-    return d.isValid() ? d : QDate::currentDate();
-}
-
 } // namespace
 
 TForm_Doc::TForm_Doc() {
@@ -133,12 +115,10 @@ void TForm_Doc::buildForm() {
     Btn_Salvorn = toolButton(Panel_TOOL, "Btn_Salvorn", QStringLiteral("Обмен"));
     Btn_Excel = toolButton(Panel_TOOL, "Btn_Excel", QStringLiteral("Excel"));
     Btn_Print = toolButton(Panel_TOOL, "Btn_Print", QStringLiteral("Печать"));
+    Btn_NewAction->setToolTip(QStringLiteral("Следующая запись"));
+    Btn_NewAction->setEnabled(false);
     Btn_Del->setEnabled(false);
     Btn_Print->setEnabled(false);
-    // Creating and deleting documents from the journal come later: until then their buttons stay hidden,
-    // though they still follow the user's rights.
-    Btn_NewAction->setVisible(false);
-    Btn_Del->setVisible(false);
     Date_1 = new TmDateEdit(Panel_TOOL);
     Date_1->setObjectName(QStringLiteral("Date_1"));
     Date_2 = new TmDateEdit(Panel_TOOL);
@@ -206,11 +186,8 @@ void TForm_Doc::buildForm() {
     connect(Btn_Salvorn, &QToolButton::clicked, this,
             [this] { P_Salvorn->popup(Btn_Salvorn->mapToGlobal(QPoint(0, Btn_Salvorn->height()))); });
     connect(Btn_Load, &QToolButton::clicked, this, [this] { Btn_LoadClick(); });
-    connect(Btn_Excel, &QToolButton::clicked, this, [this] {
-        const QString path = AskXlsxPath(this);
-        if (!path.isEmpty())
-            ExportGridToExcel(this, *Grid, path, translated(QStringLiteral("Таблица не записана в файл")));
-    });
+    connect(Btn_Excel, &QToolButton::clicked, this, [this] { Btn_ExcelClick(); });
+    buildDocumentActions();
     connect(Tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* node) { TreeFocusedNodeChanged(node); });
     Tree->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -292,12 +269,13 @@ void TForm_Doc::fillDatabaseMenus() {
         for (bool ok = q.rowCount() > 0; ok && !q.eof(); q.next())
             codes << q.value(0).toString();
     q.close();
-    // The exchange itself comes with the exchange operations; the entries are listed already.
-    for (const QString& code : codes)
-        for (QMenu* m : {P_DocToFile, P_Sync, P_Get})
-            m->addAction(code)->setToolTip(code);
+    for (const QString& code : codes) {
+        P_DocToFile->addAction(code, this, [this, code] { SendDoc(code); })->setToolTip(code);
+        P_Sync->addAction(code, this, [this, code] { SyncBase(code); })->setToolTip(code);
+        P_Get->addAction(code, this, [this, code] { GetDoc(code); })->setToolTip(code);
+    }
     if (!codes.isEmpty())
-        P_DocToFile->addAction(translated(QStringLiteral("Всем базам")))
+        P_DocToFile->addAction(translated(QStringLiteral("Всем базам")), this, [this] { SendDoc(QString()); })
             ->setToolTip(QStringLiteral("ALLBASE"));
 }
 
@@ -357,7 +335,7 @@ void TForm_Doc::TreeFocusedNodeChanged(QTreeWidgetItem* node) {
             ShowInfo(translated(QStringLiteral("Тип документа указан не привильно")));
             return;
         }
-        const QDate work = workingDate(Srm);
+        const QDate work = WorkingDate(Srm);
         if (PeriodLocked) {
             Date_1->setDate(QDate::currentDate());
             Date_2->setDate(QDate::currentDate());
@@ -446,7 +424,7 @@ void TForm_Doc::Btn_LoadClick() {
             ReadLoadFacts(q, Srm ? Srm->VarID : Variant::null(), CurrentUserID, node->text(0), node->text(1));
         const bool multiCurrency = !facts.valuteSingle;
         const bool own = facts.ownDocuments;
-        const QDate wd = workingDate(Srm);
+        const QDate wd = WorkingDate(Srm);
         LoadContext cx;
         cx.d1 = Date_1->date();
         cx.d2 = Date_2->date();
@@ -456,6 +434,8 @@ void TForm_Doc::Btn_LoadClick() {
         const JournalTable table = TableOf(CurrentTable);
 
         if (table == JournalTable::PersonMove) {
+            Btn_NewAction->setEnabled(true);
+            Btn_Del->setEnabled(true);
             cx.kindId = node->text(0);
             Grid->clearColumns();
             createColumns(PersonMoveColumns());
@@ -519,26 +499,32 @@ void TForm_Doc::followRequest(int action) {
     db::Dataset* ds = qDoc_.get();
     if (!Grid->columnByField(QStringLiteral("Rowguid")))
         return;
-    const bool header = CurrentTable.compare(QLatin1String("DocHeader"), Qt::CaseInsensitive) == 0;
-    const auto writeKey = [this, ds] {
-        if (!OpenRecDoc)
-            return;
-        const int row = Grid->currentRow();
-        OpenRecDoc->DocID = row < 0 || !ds->isActive() || ds->recordCount() == 0
-                                ? Variant::null()
-                                : Grid->value(row, QStringLiteral("Rowguid"));
+    const auto writeKey = [this](const QString& id) {
+        if (OpenRecDoc)
+            OpenRecDoc->DocID = id.isEmpty() ? Variant::null() : Variant(id);
     };
     switch (action) {
     case 1:
-        if (!header && ds->isActive())
-            ds->refresh();
+        if (ds->isActive())
+            reloadKeeping(CurrentDocId());
         break;
-    case 3:
-        if (!header && ds->isActive() && ds->recordCount() > 0) {
-            ds->remove();
-            writeKey();
+    case 2: {
+        const Variant id = createDocument();
+        if (!id.isBlank()) {
+            reloadKeeping(id.toString());
+            writeKey(id.toString());
         }
         break;
+    }
+    case 3: {
+        // The module asked already; the document it shows goes, through the server with its copy.
+        const QString id =
+            OpenRecDoc && !OpenRecDoc->DocID.isBlank() ? OpenRecDoc->DocID.toString() : CurrentDocId();
+        if (!id.isEmpty() && ds->isActive())
+            deleteRows({id});
+        writeKey(CurrentDocId());
+        break;
+    }
     case 4:
     case 5: {
         QTreeView* view = Grid->view();
@@ -551,7 +537,7 @@ void TForm_Doc::followRequest(int action) {
         }
         if (to.isValid())
             view->setCurrentIndex(to);
-        writeKey();
+        writeKey(CurrentDocId());
         break;
     }
     default:
@@ -564,8 +550,11 @@ qint64 TForm_Doc::onNotice(int wParam, qint64 lParam) {
         followRequest(int(lParam));
         return 0;
     }
-    if (wParam == notice::Work)
-        return 0; // the export comes with the journal's printing and export
+    if (wParam == notice::Work) {
+        if (lParam == 3)
+            Btn_ExcelClick();
+        return 0;
+    }
     return TModuleForm::onNotice(wParam, lParam);
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QAction;
+class QEvent;
 class QDateEdit;
 class QMenu;
 class QTreeWidget;
@@ -57,6 +58,38 @@ public:
     void SetMode(KindMode mode);
     KindMode Mode() const { return mode_; }
 
+    // The life cycle of the listed documents.
+    // A new document of the focused kind with its defaults, opened at once; its RowGuid (Null for none).
+    Variant Btn_NewActionClick();
+    // Opens the current row: a posting in the posting dialog, a personnel move in its module, any other
+    // document in the module that serves its kind.
+    void V_DocDblClick();
+    void DocOpen();
+    // Deletes the selected documents after the question, each with its copy.
+    void Btn_DelClick();
+    // Activates (deactivates) the selected documents, each on its own, and tells what was refused.
+    void SetSelectedActive(bool active);
+    // Whether the current document may be dropped on the node, and the move it asks for.
+    bool TreeDragOver(QTreeWidgetItem* node);
+    void TreeDragDrop(QTreeWidgetItem* node);
+    void P_VDCTUNEClick();
+    // Exchange: the selected documents into a folder, in from files, to another database (empty: to
+    // every other one); the requests of delivery and synchronisation into that database's folder.
+    void P_ExpClick();
+    void P_ImpClick();
+    void SendDoc(const QString& receiver);
+    void GetDoc(const QString& receiver);
+    void SyncBase(const QString& receiver);
+    // The register of the kind through the report program, the grid into a spreadsheet.
+    void Btn_PrintClick();
+    void Btn_ExcelClick();
+
+    // The RowGuid of the current row and of the selected rows (the current one when none is selected).
+    QString CurrentDocId() const;
+    QStringList SelectedDocIds() const;
+    // The last copy of a deleted document.
+    QString DeletedDocXml;
+
     // State of the journal.
     bool PeriodLocked = false;
     bool ShowBaseName = false;
@@ -79,9 +112,12 @@ public:
     TmGrid* Grid;
     QMenu *P_Salvorn, *P_TypeDoc, *P_Menu, *P_DocToFile, *P_Sync, *P_Get;
     QAction *P_Exp, *P_Imp, *P_ItemVDC, *P_ItemSaldo, *P_VDCTUNE;
+    QMenu* P_Tool;
+    QAction *P_Active, *P_DeActive;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -97,6 +133,21 @@ private:
     void setPeriodEnabled(bool on);
     void followRequest(int action);
     QString layoutSection() const;
+    void buildDocumentActions();
+    // The new document of the kind, without opening it; Null when none was made (told to the user).
+    Variant createDocument();
+    Variant newPersonMove(QTreeWidgetItem* node);
+    Variant newPayCard();
+    Variant newOpeningBalance();
+    void openWithRecord(const QString& library, const Variant& docId, int messageId, WindowHandle parent);
+    void passChangeOn(const QString& docId, int change);
+    // The selected documents through ExportDoc (flag 0 into the folder, 1 to the database), stopping at
+    // Esc or at the first that fails.
+    void exportSelected(int flag, const QString& target);
+    bool deleteRows(const QStringList& ids);
+    void reloadKeeping(const QString& docId);
+    void startRowDrag();
+    QPoint dragStart_;
 
     std::unique_ptr<db::Query> qVar_;
     std::unique_ptr<db::Dataset> qDoc_;

@@ -1,11 +1,11 @@
-#include "ColumnText.h"
+#include "ExchangeColumns.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QUuid>
 
-namespace zelm::salvorn {
+namespace zelm::exchange {
 
 QString columnText(db::FieldType type, const Variant& value) {
     if (value.isBlank())
@@ -69,4 +69,4 @@ std::optional<QString> normalised(ColumnKind kind, const QString& text) {
     return std::nullopt;
 }
 
-} // namespace zelm::salvorn
+} // namespace zelm::exchange

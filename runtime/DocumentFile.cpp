@@ -1,6 +1,6 @@
 #include "DocumentFile.h"
 
-#include "ColumnText.h"
+#include "ExchangeColumns.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QUuid>
 
-namespace zelm::salvorn {
+namespace zelm::exchange {
 
 namespace {
 
@@ -140,4 +140,4 @@ QString documentFileName(const DocumentRequest& request, const QString& receiver
     return receiver.isEmpty() ? name : fileNamePart(receiver) + u'_' + name;
 }
 
-} // namespace zelm::salvorn
+} // namespace zelm::exchange

@@ -9,7 +9,7 @@
 #include <QString>
 #include <optional>
 
-namespace zelm::salvorn {
+namespace zelm::exchange {
 
 enum class ColumnKind { Text, Uuid, Integer, Decimal, Date, Bool };
 
@@ -19,4 +19,4 @@ QString columnText(db::FieldType type, const Variant& value);
 // The text a statement parameter of that kind takes; nothing when the text is no such value.
 std::optional<QString> normalised(ColumnKind kind, const QString& text);
 
-} // namespace zelm::salvorn
+} // namespace zelm::exchange

@@ -12,7 +12,7 @@ namespace zelm::db {
 class Connection;
 }
 
-namespace zelm::salvorn {
+namespace zelm::exchange {
 
 // What was given as the document: its RowGuid, or a change text "RowGuid,change code,kind RowGuid"
 // (codes 2 activation, 8 deactivation, 9 deletion).
@@ -31,4 +31,4 @@ ExchangeFile changeFile(const DocumentRequest& request);
 // The file name in a receiver's folder: the receiver's code first when there is one.
 QString documentFileName(const DocumentRequest& request, const QString& receiver);
 
-} // namespace zelm::salvorn
+} // namespace zelm::exchange

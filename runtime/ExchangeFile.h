@@ -10,7 +10,7 @@
 #include <QVector>
 #include <optional>
 
-namespace zelm::salvorn {
+namespace zelm::exchange {
 
 using Attributes = QVector<QPair<QString, QString>>;
 
@@ -44,4 +44,4 @@ std::optional<ExchangeFile> fromXml(const QByteArray& xml, QString* error);
 bool saveFile(const ExchangeFile& file, const QString& path, QString* error);
 std::optional<ExchangeFile> loadFile(const QString& path, QString* error);
 
-} // namespace zelm::salvorn
+} // namespace zelm::exchange

@@ -5,7 +5,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-namespace zelm::salvorn {
+namespace zelm::exchange {
 
 namespace {
 
@@ -125,4 +125,4 @@ std::optional<ExchangeFile> loadFile(const QString& path, QString* error) {
     return fromXml(in.readAll(), error);
 }
 
-} // namespace zelm::salvorn
+} // namespace zelm::exchange

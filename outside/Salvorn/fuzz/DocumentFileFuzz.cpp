@@ -1,0 +1,33 @@
+// Fuzz target of the document file reader: any bytes give a document or a reason; a document written
+// back as a file reads back the same.
+#include "outside/Salvorn/DocumentRead.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace zelm;
+using namespace zelm::salvorn;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    QString error;
+    const std::optional<DocumentPackage> document = readDocumentFile(bytes, &error);
+    if (!document) {
+        if (error.isEmpty())
+            std::abort(); // a refusal always says why
+        return 0;
+    }
+    exchange::ExchangeFile again;
+    again.header = {{QStringLiteral("FILETYPE"), QStringLiteral("2")},
+                    {QStringLiteral("DOCTABLE"), document->table},
+                    {QStringLiteral("VDCID"), document->kindId},
+                    {QStringLiteral("DOCID"), document->docId}};
+    again.rows.append(document->header);
+    again.rows += document->rows;
+    const std::optional<DocumentPackage> reread = readDocumentFile(exchange::toXml(again), &error);
+    if (!reread || reread->docId != document->docId || reread->table != document->table ||
+        reread->rows.size() != document->rows.size() ||
+        reread->header.attributes != document->header.attributes)
+        std::abort();
+    return 0;
+}
