@@ -2,7 +2,7 @@
 -- administrator group, and the schema belongs to an owner role nobody logs in as (999_owner.sql hands
 -- everything over). The server refuses what the client refuses, whoever sends the statement.
 -- Refusals: ZL080 a document right, ZL081 the period lock, ZL082 administrators only, ZL083 the event
--- journal, ZL084 a login that cannot be registered.
+-- journal, ZL084 a login that cannot be registered, ZL085 a dictionary right (905_dictionary_rights.sql).
 
 -- The roles are the cluster's, shared by every database of the suite in it.
 do $$

@@ -361,6 +361,48 @@ TEST_F(RightsRoutinesTest, BalancesAndNumbersAreWrittenByTheServerOnly) {
     EXPECT_EQ(snapshot(), rebuilt);
 }
 
+TEST_F(RightsRoutinesTest, DictionaryRightsRefuseCreatingEditingAndDeletingObjectsOfTheirClass) {
+    const std::string goods = *value("select dbo.ObjectID('CLASS', 'GOODS')");
+    const std::string objects =
+        "select string_agg(ClassID || ' ' || Code || ' ' || coalesce(Title, ''), ',' order by "
+        "ClassID, Code) from dbo.Object where ClassID in ('GOODS', 'STOCK')";
+    const std::string before = *value(objects);
+    const Attempt create{
+        "create", "insert into dbo.Object (ClassID, Code) values ('GOODS', 'NEW')", {}, "ZL085"};
+    const Attempt edit{
+        "edit", "update dbo.Object set Title = 'другое' where RowGuid = $1", {id("X")}, "ZL085"};
+    const Attempt remove{"delete", "delete from dbo.Object where RowGuid = $1", {id("X")}, "ZL085"};
+    const Attempt reclass{"move into the dictionary",
+                          "update dbo.Object set ClassID = 'GOODS' where RowGuid = $1",
+                          {id("W")},
+                          "ZL085"};
+    const struct {
+        const char* text;
+        std::vector<Attempt> refused;
+    } cases[] = {
+        {"111", {create, edit, remove, reclass}},
+        {"100", {create, reclass}},
+        {"010", {edit}},
+        {"001", {remove}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        asAdmin();
+        value("select dbo.User_RightsSet($1, $2, $3)", {user, goods, c.text});
+        asPlain();
+        expectRefused(c.refused);
+        EXPECT_EQ(value(objects), before);
+    }
+    // What the text allows goes through; other dictionaries are not concerned.
+    EXPECT_TRUE(run("update dbo.Object set Title = 'другое' where RowGuid = $1", {id("X")}).ok);
+    EXPECT_TRUE(run("insert into dbo.Object (ClassID, Code) values ('STOCK', 'NEW')").ok);
+    asAdmin();
+    value("select dbo.User_RightsSet($1, $2, '111')", {user, goods});
+    // Administrators decide for themselves.
+    EXPECT_TRUE(run("insert into dbo.Object (ClassID, Code) values ('GOODS', 'NEW')").ok);
+    EXPECT_TRUE(run("delete from dbo.Object where ClassID = 'GOODS' and Code = 'NEW'").ok);
+}
+
 // Outside the test's transaction: a login exists for real only once committed.
 class LoginConnection {
 public:
