@@ -1,5 +1,5 @@
 -- The journal's document life cycle: the goods documents are shown by the suite's goods document module
--- unless their type names another, and the Turkmen texts of the journal's operations and of the personnel
+-- unless their type names another; the Turkmen texts of the journal's operations and of the personnel
 -- move.
 
 insert into dbo.Object (ClassID, Code, Title)

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "runtime/DocumentFile.h"
 #include "runtime/ExchangeColumns.h"
 #include "runtime/F_DataSetSql.h"
 
@@ -183,6 +184,33 @@ void importDocument(db::Connection& c, const DocumentPackage& d) {
                            QStringLiteral("update dbo.%1 set Closed = true where Rowguid = $1::uuid")
                                .arg(c.escapeIdentifier(d.table.toLower())),
                            {Variant(d.docId)});
+}
+
+void applyChange(db::Connection& c, const DocumentChange& change) {
+    db::Query q(c);
+    const QString table =
+        fds::openValue(
+            q,
+            QStringLiteral("select t from (select 'docheader' t from dbo.DocHeader where Rowguid = $1::uuid "
+                           "union all select 'doc01' from dbo.Doc01 where Rowguid = $1::uuid "
+                           "union all select 'hdp03' from dbo.HDP03 where RowGuid = $1::uuid "
+                           "union all select 'doc350' from dbo.Doc350 where Rowguid = $1::uuid) d limit 1"),
+            {Variant(change.docId)})
+            .toString();
+    if (table.isEmpty())
+        throw ImportError(QStringLiteral("документа %1 нет в этой базе").arg(change.docId));
+    if (change.change == 9) {
+        const std::optional<exchange::ExchangeFile> copy = exchange::documentFile(c, change.docId);
+        fds::execStatement(q, QStringLiteral("select dbo.Doc_Delete($1::uuid, $2)"),
+                           {Variant(change.docId),
+                            copy ? Variant(QString::fromUtf8(exchange::toXml(*copy))) : Variant::null()});
+        return;
+    }
+    fds::execStatement(
+        q,
+        QStringLiteral("update dbo.%1 set Closed = $2 where Rowguid = $1::uuid and Closed <> $2")
+            .arg(c.escapeIdentifier(table)),
+        {Variant(change.docId), Variant(change.change == 2)});
 }
 
 } // namespace zelm::salvorn

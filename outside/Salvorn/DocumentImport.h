@@ -17,4 +17,9 @@ namespace zelm::salvorn {
 // the server (rights, the period lock); the caller's transaction is then to be rolled back.
 void importDocument(db::Connection& connection, const DocumentPackage& document);
 
+// Applies a change another database passed on: activates, deactivates or deletes the document (a deleted
+// document keeps its copy in the event of its deletion). A document that is not here throws ImportError;
+// the server's refusals throw DbException.
+void applyChange(db::Connection& connection, const DocumentChange& change);
+
 } // namespace zelm::salvorn

@@ -95,4 +95,32 @@ std::optional<DocumentPackage> readDocumentFile(const QByteArray& xml, QString* 
     return p;
 }
 
+std::optional<DocumentChange> readChangeFile(const QByteArray& xml, QString* error) {
+    QString why;
+    const std::optional<exchange::ExchangeFile> file = exchange::fromXml(xml, &why);
+    if (!file) {
+        *error = QStringLiteral("файл повреждён или не дописан: %1").arg(why);
+        return std::nullopt;
+    }
+    if (file->headerValue(QStringLiteral("FILETYPE")).trimmed() != u"3") {
+        *error = QStringLiteral("это не файл изменения документа");
+        return std::nullopt;
+    }
+    DocumentChange c;
+    c.docId = braced(file->headerValue(QStringLiteral("DOCID")));
+    bool ok = false;
+    c.change = file->headerValue(QStringLiteral("CHANGE")).trimmed().toInt(&ok);
+    if (c.docId.isEmpty() || !ok || (c.change != 2 && c.change != 8 && c.change != 9)) {
+        *error = QStringLiteral("в файле нет документа или изменение неизвестно");
+        return std::nullopt;
+    }
+    return c;
+}
+
+int exchangeFileType(const QByteArray& xml) {
+    QString why;
+    const std::optional<exchange::ExchangeFile> file = exchange::fromXml(xml, &why);
+    return file ? file->headerValue(QStringLiteral("FILETYPE")).trimmed().toInt() : 0;
+}
+
 } // namespace zelm::salvorn

@@ -19,11 +19,24 @@ struct DocumentPackage {
     QVector<exchange::ExchangeRow> rows; // in the file's order
 };
 
+// A change of a document passed on by another database (FILETYPE 3): 2 activation, 8 deactivation,
+// 9 deletion.
+struct DocumentChange {
+    QString docId; // brace form, upper case
+    int change = 0;
+};
+
 // The rows a header table's documents carry, with the column that names the document.
 QString detailKey(const QString& headerTable, const QString& rowTable);
 
 // The document of the file; nothing, with the reason in error (in the user's words), when the text is not
 // a document file, is cut short, or holds rows of another document or of a table a document has not.
 std::optional<DocumentPackage> readDocumentFile(const QByteArray& xml, QString* error);
+
+// The change a change file holds; nothing, with the reason in error, for any other text.
+std::optional<DocumentChange> readChangeFile(const QByteArray& xml, QString* error);
+
+// The kind of exchange file the text says it is (its FILETYPE); 0 when it is not one.
+int exchangeFileType(const QByteArray& xml);
 
 } // namespace zelm::salvorn

@@ -252,8 +252,8 @@ ZELM_EXPORT void XmlType(Variant* Result, db::Dataset*, Variant FileName, Varian
 }
 
 // DocImp(query, window, unused, unused, Srm): takes the document files the user chooses into the
-// database, each document in its own transaction: a file that cannot be taken writes nothing and is
-// named with its reason when all are done.
+// database, and applies the changes of documents that change files pass on, each file in its own
+// transaction: a file that cannot be taken writes nothing and is named with its reason when all are done.
 ZELM_EXPORT void DocImp(db::Dataset* Query, WindowHandle Wnd, Variant, Variant, VarSrm* Srm) {
     (void)Srm;
     db::Connection* connection = connectionOf(Query);
@@ -273,14 +273,23 @@ ZELM_EXPORT void DocImp(db::Dataset* Query, WindowHandle Wnd, Variant, Variant, 
             continue;
         }
         QString error;
-        const std::optional<DocumentPackage> document = readDocumentFile(in.readAll(), &error);
-        if (!document) {
+        const QByteArray bytes = in.readAll();
+        std::optional<DocumentChange> change;
+        std::optional<DocumentPackage> document;
+        if (exchangeFileType(bytes) == 3)
+            change = readChangeFile(bytes, &error);
+        else
+            document = readDocumentFile(bytes, &error);
+        if (!document && !change) {
             refused << QStringLiteral("%1: %2").arg(name, error);
             continue;
         }
         try {
             db::Transaction work(*connection);
-            importDocument(*connection, *document);
+            if (change)
+                applyChange(*connection, *change);
+            else
+                importDocument(*connection, *document);
             if (!work.commit())
                 throw db::DbException(connection->lastError());
             ++taken;

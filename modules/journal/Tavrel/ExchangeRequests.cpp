@@ -98,15 +98,15 @@ QString DeliveryFileName(const QString& receiver, const QDateTime& now, const Re
            exchange::fileNamePart(kind.code) + QStringLiteral(".xml");
 }
 
-QVector<RequestKind> SyncKinds(db::Query& q, const Variant& userId) {
+QVector<RequestKind> SyncKinds(db::Query& q, const Variant& userId, bool restricted) {
     q.close();
     q.setSql(QStringLiteral(
         "select o.RowGuid, btrim(dbo.GetMvl(o.RowGuid, 'TYPEDOC')), o.Code::text from dbo.Object o "
         "where o.ClassID = 'VDC' and dbo.GetLvl(o.RowGuid, 'ACTIVEDOC') = 1 "
-        "and coalesce(dbo.MskPart('VDCUSER', $1::uuid, o.Code::text), 0) = 1 "
+        "and (not $2 or coalesce(dbo.MskPart('VDCUSER', $1::uuid, o.Code::text), 0) = 1) "
         "and coalesce(btrim(dbo.GetMvl(o.RowGuid, 'TYPEDOC')), '') not in ('0', '', '100', '99') "
         "order by o.Code"));
-    q.setParams({fds::idParam(userId)});
+    q.setParams({fds::idParam(userId), Variant(restricted)});
     if (!q.open())
         fds::raise(q.lastError());
     QVector<RequestKind> kinds;
@@ -119,14 +119,14 @@ QVector<RequestKind> SyncKinds(db::Query& q, const Variant& userId) {
     return kinds;
 }
 
-RequestFile SyncRequest(db::Query& q, const QString& docTable, const QVector<RequestKind>& kinds,
-                        const QString& sender, const QString& receiver, QDate d1, QDate d2,
-                        const QStringList& bases, bool withKind) {
+RequestFile SyncRequest(db::Query& q, const QString& docTable, const RequestKind* current,
+                        const QVector<RequestKind>& kinds, const QString& sender, const QString& receiver,
+                        QDate d1, QDate d2, const QStringList& bases) {
     RequestFile r;
     r.header = {{QStringLiteral("FILEID"), newGuid()}, {QStringLiteral("DOCTABLE"), docTable.toUpper()}};
-    if (withKind && !kinds.isEmpty())
-        r.header += Attributes{{QStringLiteral("TYPEDOC"), QString::number(kinds.first().type)},
-                               {QStringLiteral("VDCID"), guidText(kinds.first().kindId)}};
+    if (current)
+        r.header += Attributes{{QStringLiteral("TYPEDOC"), QString::number(current->type)},
+                               {QStringLiteral("VDCID"), guidText(current->kindId)}};
     r.header += Attributes{{QStringLiteral("FILETYPE"), QStringLiteral("12")},
                            {QStringLiteral("SENDER"), sender},
                            {QStringLiteral("RECEIVER"), receiver},

@@ -38,13 +38,14 @@ RequestFile DeliveryRequest(const QString& docTable, const RequestKind& kind, co
                             const QString& receiver, const QStringList& docIds);
 QString DeliveryFileName(const QString& receiver, const QDateTime& now, const RequestKind& kind);
 
-// The kinds a request for every document covers: active kinds the user may see, but for the balances.
-QVector<RequestKind> SyncKinds(db::Query& q, const Variant& userId);
-// The request over the kinds, with their documents of the period from the databases listed. Database
-// errors throw DbException.
-RequestFile SyncRequest(db::Query& q, const QString& docTable, const QVector<RequestKind>& kinds,
-                        const QString& sender, const QString& receiver, QDate d1, QDate d2,
-                        const QStringList& bases, bool withKind);
+// The kinds a request for every document covers: the active kinds but for the balances; restricted, only
+// those the user's VDCUSER list holds (as the tree of kinds shows them).
+QVector<RequestKind> SyncKinds(db::Query& q, const Variant& userId, bool restricted);
+// The request over the kinds, with their documents of the period from the databases listed; the journal's
+// kind, when it has one, in the header. Database errors throw DbException.
+RequestFile SyncRequest(db::Query& q, const QString& docTable, const RequestKind* current,
+                        const QVector<RequestKind>& kinds, const QString& sender, const QString& receiver,
+                        QDate d1, QDate d2, const QStringList& bases);
 QString SyncFileName(const QString& receiver, const QDate& today);
 
 } // namespace zelm::tavrel

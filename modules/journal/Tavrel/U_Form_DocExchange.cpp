@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QSaveFile>
 #include <QTreeWidget>
+#include <optional>
 
 namespace zelm::tavrel {
 
@@ -150,23 +151,29 @@ void TForm_Doc::SyncBase(const QString& receiver) {
         if (bases.isEmpty())
             return;
         QVector<RequestKind> kinds;
+        std::optional<RequestKind> current;
+        if (!CurrentKindID.isEmpty())
+            current = RequestKind{CurrentKindID, CurrentTypeDoc.toInt(),
+                                  GetObjectCode(q, Variant(CurrentKindID)).toString()};
         const bool all =
             QuestionBox(translated(QStringLiteral("Окно потверждение")),
                         translated(QStringLiteral("Хотите синхронизировать все документы?"))) == idYes;
         if (all) {
-            kinds = SyncKinds(q, CurrentUserID);
+            // The kinds the tree shows the user.
+            const bool restricted = Srm && Srm->UID.toString() != QLatin1String("Solvi") &&
+                                    ReadLvl(q, Srm->VarID, Variant("MULTIUSER"));
+            kinds = SyncKinds(q, CurrentUserID, restricted);
         } else {
-            if (CurrentKindID.isEmpty()) {
+            if (!current) {
                 ShowInfo(QStringLiteral("Не выбран документ"));
                 return;
             }
-            kinds.append(
-                {CurrentKindID, CurrentTypeDoc.toInt(), GetObjectCode(q, Variant(CurrentKindID)).toString()});
+            kinds.append(*current);
         }
         BusyCursor busy;
         const QString sender = Srm ? ReadMvl(q, Srm->VarID, Variant("BASEID")) : QString();
-        const RequestFile request =
-            SyncRequest(q, CurrentTable, kinds, sender, receiver, d1, d2, bases, !CurrentKindID.isEmpty());
+        const RequestFile request = SyncRequest(q, CurrentTable, current ? &*current : nullptr, kinds, sender,
+                                                receiver, d1, d2, bases);
         QString error;
         if (!writeRequest(request, QDir(folder).filePath(SyncFileName(receiver, QDate::currentDate())),
                           &error)) {

@@ -1,5 +1,5 @@
-// Fuzz target of the document file reader: any bytes give a document or a reason; a document written
-// back as a file reads back the same.
+// Fuzz target of the document file readers: any bytes give a document, a change or a reason; a document
+// written back as a file reads back the same.
 #include "outside/Salvorn/DocumentRead.h"
 
 #include <cstdint>
@@ -11,6 +11,13 @@ using namespace zelm::salvorn;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     QString error;
+    // A change file is a change or a reason, and never a document.
+    if (const std::optional<DocumentChange> change = readChangeFile(bytes, &error)) {
+        if (change->docId.isEmpty() || readDocumentFile(bytes, &error))
+            std::abort();
+        return 0;
+    }
+    error.clear();
     const std::optional<DocumentPackage> document = readDocumentFile(bytes, &error);
     if (!document) {
         if (error.isEmpty())

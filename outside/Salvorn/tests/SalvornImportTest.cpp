@@ -116,3 +116,24 @@ TEST_F(SalvornImport, FilesThatCannotBeTakenWriteNothing) {
             << c.what;
     }
 }
+
+TEST_F(SalvornImport, ADeletionPassedOnDeletesTheDocumentHereWithItsCopy) {
+    QStringList bases{QString()};
+    const std::u16string folder = (dir.path() + "/").toStdU16String();
+    ASSERT_EQ(docExp(&ds, 0, &bases, Variant(doc + ",9," + kind), folder.c_str(), &srm), 0);
+    const QString file =
+        path("DOC_" + QUuid::fromString(doc).toString(QUuid::WithoutBraces).toUpper() + "_9.xml");
+    ASSERT_TRUE(QFile::exists(file));
+    importFile(file);
+    EXPECT_EQ(dialogs.messages.value(0).text, "Прием документов завершен. Принято документов: 1");
+    EXPECT_EQ(count("select count(*) from dbo.DocHeader where Rowguid = $1::uuid", {Variant(doc)}), 0);
+    EXPECT_EQ(count("select count(*) from dbo.Events where ObjID = $1::uuid and Type = 105 and DocXml like "
+                    "'%<DOCACTION %'",
+                    {Variant(doc)}),
+              1);
+    // Passed on again: the document is not here any more.
+    dialogs.messages.clear();
+    importFile(file);
+    EXPECT_TRUE(dialogs.messages.value(0).text.contains("нет в этой базе"))
+        << dialogs.messages.value(0).text.toStdString();
+}

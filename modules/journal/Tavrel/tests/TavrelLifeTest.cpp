@@ -5,6 +5,7 @@
 
 #include "../DocumentActions.h"
 #include "../ExchangeRequests.h"
+#include "../HostWork.h"
 #include "../NewDocuments.h"
 #include "platform/Modal.h"
 #include "platform/db/Connection.h"
@@ -13,6 +14,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -659,4 +661,103 @@ TEST_F(TavrelLife, TheCopyOfAnAccountingDocumentListsItsRowsInTheirOrder) {
     EXPECT_TRUE(header.contains(QStringLiteral("FILENAME")));
     EXPECT_TRUE(copy.contains(QStringLiteral(".xml</FILENAME>")));
     EXPECT_EQ(DeletedDocToXML(conn, JournalTable::RLS01, doc), QString());
+}
+
+// Personnel moves are listed when the settings show payroll documents.
+class TavrelMoves : public TavrelLife {
+protected:
+    void beforeOpen() override {
+        exec(QStringLiteral(
+            "insert into dbo.VarLvl (MasterID, FieldName) values (dbo.VarID(), 'SHOWSALARYDOC')"));
+    }
+};
+
+TEST_F(TavrelMoves, APersonnelMoveOpensInItsModuleAndADeletedOneLeavesNoCopy) {
+    const QString kind =
+        object(QStringLiteral("TYPEPERSONMOVE"), QStringLiteral("M-20"), QStringLiteral("Перемещение"));
+    // The tree lists the move kinds when the form is shown.
+    delW(form);
+    form = open();
+    tree = form->findChild<QTreeWidget*>(QStringLiteral("Tree"));
+    view = form->findChild<QTreeView*>(QStringLiteral("V_Doc"));
+    const QString person =
+        object(QStringLiteral("PERSON"), QStringLiteral("P-MOVE"), QStringLiteral("Аннагулы Б."));
+    const QString department =
+        object(QStringLiteral("DEPARTMENT"), QStringLiteral("D-MOVE"), QStringLiteral("Бухгалтерия"));
+    PersonMoveRow row;
+    row.moveTypeId = Variant(kind);
+    row.personId = Variant(person);
+    row.dateStart = WorkingDate(&srm);
+    row.departmentId = Variant(department);
+    const QString move = CreatePersonMove(Q_Var, row).toString();
+    QTreeWidgetItem* n = node(kind);
+    ASSERT_TRUE(n);
+    tree->setCurrentItem(n);
+    ASSERT_NE(rowOf(move), -1);
+    select({rowOf(move)});
+    QStringList shown;
+    {
+        ScopedModalHook look([&shown](QWidget* w) {
+            EXPECT_EQ(w->objectName(), QStringLiteral("TForm_Move"));
+            for (const char* name : {"Person", "Department", "TypeMove"})
+                if (auto* label = w->findChild<QLabel*>(QString::fromLatin1(name)))
+                    shown << label->text();
+            w->close();
+        });
+        QTest::keyClick(view, Qt::Key_Return);
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Аннагулы Б."), QStringLiteral("Бухгалтерия"),
+                                  QStringLiteral("Перемещение")}));
+    EXPECT_TRUE(button("Btn_Del")->isEnabled());
+    dialogs.answers.enqueue(Answer::Yes);
+    QTest::mouseClick(button("Btn_Del"), Qt::LeftButton);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from dbo.PersonMove where Rowguid = $1::uuid"),
+                    {Variant(move)}),
+              0);
+    EXPECT_EQ(rowOf(move), -1);
+}
+
+TEST_F(TavrelLife, ASynchronisationRequestListsTheKindsDocumentsOfThePeriodFromTheChosenDatabases) {
+    const QString kind = kindOf(330);
+    exec(QStringLiteral(
+             "update dbo.DocHeader set BaseName = case when DocNum % 2 = 0 then '01' else '02' end where "
+             "VDCID = $1::uuid and DocDate >= '2024-01-01' and DocDate < '2024-01-11'"),
+         {Variant(kind)});
+    const long expected =
+        count(QStringLiteral("select count(*) from dbo.DocHeader where VDCID = $1::uuid and DocDate "
+                             ">= '2024-01-01' and DocDate < '2024-01-11' and BaseName = '01'"),
+              {Variant(kind)});
+    ASSERT_GT(expected, 0);
+    const RequestKind current{kind, 330, QStringLiteral("330")};
+    const RequestFile request =
+        SyncRequest(Q_Var, QStringLiteral("DocHeader"), &current, {current}, QStringLiteral("00"),
+                    QStringLiteral("SHOP2"), QDate(2024, 1, 1), QDate(2024, 1, 10), {QStringLiteral("01")});
+    QStringList header;
+    for (const auto& [name, text] : request.header)
+        header << name;
+    EXPECT_EQ(header, (QStringList{"FILEID", "DOCTABLE", "TYPEDOC", "VDCID", "FILETYPE", "SENDER", "RECEIVER",
+                                   "DATE_1", "DATE_2", "BASELIST"}));
+    ASSERT_EQ(request.lists.size(), 2);
+    EXPECT_EQ(request.lists[0].first, QStringLiteral("VDCLIST"));
+    ASSERT_EQ(request.lists[0].second.size(), 1);
+    EXPECT_EQ(request.lists[1].first, QStringLiteral("DOCUMENT"));
+    ASSERT_EQ(request.lists[1].second.size(), expected);
+    for (const Attributes& row : request.lists[1].second) {
+        QStringList names;
+        for (const auto& [name, text] : row) {
+            names << name;
+            if (name == u"BASENAME")
+                EXPECT_EQ(text, QStringLiteral("01"));
+        }
+        EXPECT_TRUE(names.contains(QStringLiteral("PUL_D_A")) &&
+                    names.contains(QStringLiteral("COUNTACTION")));
+        EXPECT_FALSE(names.contains(QStringLiteral("MOLID"))); // Null columns give no attribute
+    }
+    // Every document: the active kinds but for balances and cost distribution.
+    const QVector<RequestKind> kinds = SyncKinds(Q_Var, Variant::null(), false);
+    QStringList types;
+    for (const RequestKind& k : kinds)
+        types << QString::number(k.type);
+    EXPECT_TRUE(types.contains(QStringLiteral("330")));
+    EXPECT_FALSE(types.contains(QStringLiteral("100")) || types.contains(QStringLiteral("99")));
 }
