@@ -21,6 +21,10 @@ using SetAppFn = void();
 // The interface types a form module offers, as a bit set of 1 << type; a module without the export
 // offers all.
 using InterfaceTypesFn = unsigned();
+// The document lists' embedded window and the role id the host keeps it under.
+using GetDocIDFrmFn = QWidget*(WindowHandle ParentWnd, int FormHandle, int X1, int Y1, int X2, int Y2,
+                               db::Dataset* Query, TTolvane* List, VarSrm* Srm);
+constexpr int documentListRole = -1;
 
 // The host's side of a form opened embedded: keeps the form filling it and hands the form's notices,
 // which go to its parent, on to the host.
@@ -60,6 +64,8 @@ HostWindow::HostWindow(VarSrm* srm, db::Dataset* dataset, QWidget* parent)
     mdi_->setViewMode(QMdiArea::TabbedView);
     mdi_->setTabsClosable(true);
     roleMenu_ = menuBar()->addMenu(QStringLiteral("Меню"));
+    documentMenu_ = menuBar()->addMenu(QStringLiteral("Документы"));
+    documentMenu_->addAction(QStringLiteral("Выбор документа"), this, &HostWindow::openDocumentList);
     auto* windowMenu = menuBar()->addMenu(QStringLiteral("Окно"));
     windowMenu->addAction(QStringLiteral("Закрыть все"), mdi_, &QMdiArea::closeAllSubWindows);
     windowMenu->addAction(QStringLiteral("Выход"), this, &QWidget::close);
@@ -132,11 +138,8 @@ QWidget* HostWindow::openRole(const RoleEntry& entry) {
             form = procedure->call(this, 1, entry.tag, nullptr, area.left(), area.top(), area.right(),
                                    area.bottom(), dataset_, srm_);
         } else if (types & ((1u << 0) | (1u << 2))) {
-            // Embedded in a sub-window of the host's own, filling it.
-            auto* host = new EmbeddingFrame(this);
-            QMdiSubWindow* sub = mdi_->addSubWindow(host);
-            sub->setAttribute(Qt::WA_DeleteOnClose);
-            sub->showMaximized();
+            QPointer<QWidget> sub;
+            auto* host = static_cast<EmbeddingFrame*>(embeddingFrame(sub));
             const int type = types & (1u << 0) ? 0 : 2;
             form = procedure->call(this, type, entry.tag, host, 0, 0, host->width(), host->height(), dataset_,
                                    srm_);
@@ -162,12 +165,57 @@ QWidget* HostWindow::openRole(const RoleEntry& entry) {
                 frame = qobject_cast<QMdiSubWindow*>(w);
         if (frame)
             connect(frame, &QObject::destroyed, this, &HostWindow::releaseClosedFrames, Qt::QueuedConnection);
-        opened_.push_back({std::move(procedure->library), form, entry.tag, frame, !frame.isNull()});
+        opened_.push_back({std::move(procedure->library), form, entry.tag, frame, !frame.isNull(), nullptr});
         return form;
     } catch (const db::DbException& error) {
         showError(this, error.error().text());
         return nullptr;
     }
+}
+
+QWidget* HostWindow::embeddingFrame(QPointer<QWidget>& sub) {
+    // Embedded in a sub-window of the host's own, filling it.
+    auto* host = new EmbeddingFrame(this);
+    QMdiSubWindow* window = mdi_->addSubWindow(host);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->showMaximized();
+    sub = window;
+    return host;
+}
+
+QWidget* HostWindow::openDocumentList() {
+    if (!dataset_ || !dataset_->connection())
+        return nullptr;
+    if (QWidget* open = raiseOpened(documentListRole))
+        return open;
+    const QString library = QStringLiteral("Tolvane.dll");
+    Module module(library);
+    auto* open = module.function<GetDocIDFrmFn>("GetDocIDFrm");
+    if (!open) {
+        showInfo(this, module.isLoaded()
+                           ? text(QStringLiteral("Процедура ")) + QStringLiteral("GetDocIDFrm") +
+                                 text(QStringLiteral(" не найдена"))
+                           : text(QStringLiteral("Отсутсвут модуль ")) + library);
+        return nullptr;
+    }
+    auto filter = std::make_unique<TTolvane>();
+    filter->Clear();
+    QPointer<QWidget> sub;
+    auto* host = static_cast<EmbeddingFrame*>(embeddingFrame(sub));
+    QWidget* form = open(handleOf(host), int(handleOf(this)), 0, 0, host->width(), host->height(), dataset_,
+                         filter.get(), srm_);
+    if (!form) {
+        delete sub;
+        showInfo(this, text(QStringLiteral("Окно «%1» не открылось.")).arg(documentMenu_->title()));
+        return nullptr;
+    }
+    host->embed(form);
+    // The host takes no answer from the list: its choosing would do nothing here.
+    if (auto* select = form->findChild<QWidget*>(QStringLiteral("Btn_Select")))
+        select->hide();
+    connect(sub, &QObject::destroyed, this, &HostWindow::releaseClosedFrames, Qt::QueuedConnection);
+    opened_.push_back({std::move(module), form, documentListRole, sub, true, std::move(filter)});
+    return form;
 }
 
 QWidget* HostWindow::raiseOpened(int roleId) {

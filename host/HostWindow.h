@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <list>
+#include <memory>
 
 class QMdiArea;
 class QMenu;
@@ -31,8 +32,12 @@ public:
     // sub-window of the host (type 0 or 2), else as a modal dialog (type 3). A role already open is
     // brought to the front instead. Failures are told to the user.
     QWidget* openRole(const RoleEntry& entry);
+    // The document lists' window, embedded in a sub-window of the host, with every kind the user may
+    // list; open already, it is brought to the front. Null, with a message, when it cannot be opened.
+    QWidget* openDocumentList();
 
     QMenu* roleMenu() const { return roleMenu_; }
+    QMenu* documentMenu() const { return documentMenu_; }
     QMdiArea* mdiArea() const { return mdi_; }
     int openForms() const { return int(opened_.size()); }
     int busyDepth() const { return busyDepth_; }
@@ -48,7 +53,11 @@ private:
         // The sub-window the form lives in, the host's own for an embedded form; framed while it had one.
         QPointer<QWidget> frame = nullptr;
         bool framed = false;
+        // The filter an embedded document list reads for as long as it lives.
+        std::unique_ptr<TTolvane> filter;
     };
+    // Sub-window of the host's own that a form of type 0 or 2 (or an embedded page) fills.
+    QWidget* embeddingFrame(QPointer<QWidget>& sub);
 
     void onNotice(int wParam, qint64 lParam);
     void release(std::list<OpenedForm>::iterator entry);
@@ -66,6 +75,7 @@ private:
     db::Dataset* dataset_;
     QMdiArea* mdi_;
     QMenu* roleMenu_;
+    QMenu* documentMenu_;
     std::list<OpenedForm> opened_;
     int busyDepth_ = 0;
 };

@@ -24,4 +24,8 @@ bool fillDemoPayroll(PGconn* conn, int year, int month, std::string* error);
 // price type they name.
 bool fillDemoPrinting(PGconn* conn, int year, int month, std::string* error);
 
+// Report sections under groups, with templates of the program's Report folder, in the print menus of the
+// roles that print them.
+bool fillDemoReports(PGconn* conn, int year, int month, std::string* error);
+
 } // namespace zelm::generator

@@ -4,6 +4,7 @@
 #include "db/generator/Generator.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -76,6 +77,33 @@ TEST_F(DemoCompanyTest, EveryListOfTheCurrentMonthHasRows) {
         value("select count(distinct date_trunc('month', DocDate)) from dbo.DocHeader where TypeDoc <> 62"),
         "12");
     EXPECT_EQ(column("select Problem || ': ' || Detail from dbo.Ledger_Check()"), std::vector<std::string>{});
+}
+
+// The report window's sections: each with a template that ships in the program's Report folder, the
+// payroll sheet in the employees window's print menu and the trial balance in the ledger's; the data
+// both read are there for the current month.
+TEST_F(DemoCompanyTest, ReportSectionsHaveTemplatesTheProgramShips) {
+    const std::vector<std::string> templates = column(
+        "select dbo.GetMvl(RowGuid, 'REPORTNAME') from dbo.Object where ClassID = 'BALANSREPORT' "
+        "and dbo.GetLvl(RowGuid, 'ACTIVE') = 1 and coalesce(dbo.GetMvl(RowGuid, 'REPORTNAME'), '') <> '' "
+        "order by Code");
+    EXPECT_EQ(templates, (std::vector<std::string>{"trial_balance", "payroll_sheet"}));
+    const std::filesystem::path folder =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Report";
+    for (const std::string& name : templates)
+        EXPECT_TRUE(std::filesystem::exists(folder / (name + ".fr3"))) << name;
+    // Every section lies under its group; the groups are active too, so the tree shows them.
+    EXPECT_EQ(value("select count(*) from dbo.Object where ClassID = 'BALANSREPORT' "
+                    "and (coalesce(dbo.GetLvl(RowGuid, 'ACTIVE'), 0) <> 1 "
+                    "or (dbo.GetMvl(RowGuid, 'REPORTNAME') is not null and ParentID is null))"),
+              "0");
+    for (const char* role : {"13", "14"})
+        EXPECT_EQ(value(std::string("select count(*) from dbo.Object o where o.ClassID = 'BALANSREPORT' and "
+                                    "dbo.MskPart('ROLESREPORT', o.RowGuid, '") +
+                        role + "') = 1 and dbo.GetMvl(o.RowGuid, 'REPORTNAME') is not null"),
+                  "1")
+            << role;
+    EXPECT_NE(value("select count(*) from dbo.RLS01 where Date_Up = date_trunc('month', current_date)"), "0");
 }
 
 TEST_F(DemoCompanyTest, NamesAndCashDocumentsReadAsAPersonWritesThem) {

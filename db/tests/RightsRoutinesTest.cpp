@@ -22,7 +22,8 @@ protected:
         value("select dbo.Login_Register($1, null)", {login});
         user = object("USERS", login);
         remember("D6", goodsDocument("D6", 310, "2024-01-25", "S", "W", {{"X", "X", 2, "60", 30}}));
-        remember("k1001", object("ROLES", "1001"));
+        // The period lock is a rights role every database has.
+        remember("k1001", *value("select dbo.ObjectID('ROLES', '1001')"));
     }
 
     // The rest of the test runs as the plain login (or as the administrator again), in the same transaction.

@@ -7,14 +7,18 @@
 #include "runtime/TModuleForm.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDate>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -216,21 +220,31 @@ TEST(HostWindow, TellsTheUserWhatCannotBeOpened) {
 
 // Every entry of the role menu on the demo company, opened as the user opens it: a window of the
 // host, or a message that says why not. A second click brings the window back instead of a second one.
-TEST(HostWindow, EveryRoleEntryOfTheDemoCompanyOpensOrSaysWhy) {
-    {
-        PGconn* pg = PQconnectdb("");
-        ASSERT_EQ(PQstatus(pg), CONNECTION_OK) << PQerrorMessage(pg);
-        const QDate today = QDate::currentDate();
-        generator::Result result;
-        std::string error;
-        // A database that already holds postings (a repeated run) keeps its company.
-        if (!generator::generate(pg,
-                                 generator::recentOptions(3000, 3, today.year(), today.month(), today.day()),
-                                 &result, &error)) {
-            EXPECT_NE(error.find("проводки"), std::string::npos) << error;
-        }
-        PQfinish(pg);
+namespace {
+
+// The demo company of ./run, made once for the test program's database.
+void demoCompany() {
+    static bool made = false;
+    if (made)
+        return;
+    made = true;
+    PGconn* pg = PQconnectdb("");
+    ASSERT_EQ(PQstatus(pg), CONNECTION_OK) << PQerrorMessage(pg);
+    const QDate today = QDate::currentDate();
+    generator::Result result;
+    std::string error;
+    // A database that already holds postings (a repeated run) keeps its company.
+    if (!generator::generate(pg, generator::recentOptions(3000, 3, today.year(), today.month(), today.day()),
+                             &result, &error)) {
+        EXPECT_NE(error.find("проводки"), std::string::npos) << error;
     }
+    PQfinish(pg);
+}
+
+} // namespace
+
+TEST(HostWindow, EveryRoleEntryOfTheDemoCompanyOpensOrSaysWhy) {
+    demoCompany();
     test::ScriptedDialogs dialogs;
     HostSession session;
     QString error;
@@ -277,6 +291,70 @@ TEST(HostWindow, EveryRoleEntryOfTheDemoCompanyOpensOrSaysWhy) {
     EXPECT_EQ(window.openForms(), window.mdiArea()->subWindowList().size());
 
     // A window closed by the user frees its module, the embedded ones included.
+    window.mdiArea()->closeAllSubWindows();
+    for (int i = 0; i < 3; ++i) {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(window.openForms(), 0);
+}
+
+// The document lists open from the host's own menu, embedded in a window of the host: every kind the
+// user may list, the documents of the chosen one for the period, once only, freed when closed.
+TEST(HostWindow, TheDocumentListsOpenFromTheHostsMenu) {
+    demoCompany();
+    test::ScriptedDialogs dialogs;
+    HostSession session;
+    QString error;
+    ASSERT_TRUE(session.start({}, &error)) << error.toStdString();
+    HostWindow window(&session.srm(), &session.dataset());
+    window.resize(1280, 800);
+    window.show();
+    ASSERT_EQ(window.documentMenu()->actions().size(), 1);
+    QAction* item = window.documentMenu()->actions().first();
+    EXPECT_EQ(item->text(), QStringLiteral("Выбор документа"));
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    ASSERT_EQ(window.mdiArea()->subWindowList().size(), 1);
+    QMdiSubWindow* sub = window.mdiArea()->subWindowList().first();
+    EXPECT_EQ(sub->windowTitle(), QStringLiteral("Документы"));
+    auto* tree = sub->findChild<QTreeWidget*>(QStringLiteral("Tree"));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(tree->isVisible());
+    EXPECT_GT(tree->topLevelItemCount(), 0);
+    auto* title = sub->findChild<QLabel*>(QStringLiteral("L_Title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Выбор документа"));
+    // Choosing hands nothing to the host: the button is not offered.
+    auto* select = sub->findChild<QWidget*>(QStringLiteral("Btn_Select"));
+    ASSERT_NE(select, nullptr);
+    EXPECT_TRUE(select->isHidden());
+    // The window lives inside the host's window, filling its sub-window.
+    EXPECT_EQ(tree->window(), &window);
+    auto* list = sub->widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).value(0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->size(), sub->widget()->size());
+
+    // The sales of the day are listed.
+    QTreeWidgetItem* sales = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it && !sales; ++it)
+        if ((*it)->text(1) == QStringLiteral("310"))
+            sales = *it;
+    ASSERT_NE(sales, nullptr);
+    tree->setCurrentItem(sales);
+    QApplication::processEvents();
+    auto* grid = sub->findChild<QAbstractItemView*>(QStringLiteral("V_Doc"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->model(), nullptr);
+    EXPECT_GT(grid->model()->rowCount(), 0);
+
+    // Asked again, the same window comes forward.
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(window.mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(window.openForms(), 1);
+
     window.mdiArea()->closeAllSubWindows();
     for (int i = 0; i < 3; ++i) {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

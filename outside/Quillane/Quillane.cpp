@@ -3,8 +3,11 @@
 #include "QuillaneForms.h"
 #include "ReportRunner.h"
 #include "platform/Dialogs.h"
+#include "runtime/Language.h"
+#include "runtime/ZelmLibIni.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <cstdio>
 
 using namespace zelm;
@@ -36,6 +39,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    // Amounts and dates as the program shows them, in the language of Zelm.ini.
+    QLocale::setDefault(IsTurkmen(Variant(GetLangID())) ? QLocale(QLocale::Turkmen, QLocale::Turkmenistan)
+                                                        : QLocale(QLocale::Russian, QLocale::Russia));
     const bool windowed = args.PdfPath.isEmpty();
     ReportRunner runner;
     QString error;
