@@ -28,4 +28,7 @@ bool fillDemoPrinting(PGconn* conn, int year, int month, std::string* error);
 // roles that print them.
 bool fillDemoReports(PGconn* conn, int year, int month, std::string* error);
 
+// The rights roles that open something up, for the user who makes the demo: its administrator.
+bool fillDemoRights(PGconn* conn, int year, int month, std::string* error);
+
 } // namespace zelm::generator

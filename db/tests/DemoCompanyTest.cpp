@@ -106,6 +106,22 @@ TEST_F(DemoCompanyTest, ReportSectionsHaveTemplatesTheProgramShips) {
     EXPECT_NE(value("select count(*) from dbo.RLS01 where Date_Up = date_trunc('month', current_date)"), "0");
 }
 
+// The administrator holds every menu entry and every rights role but the two that restrict.
+TEST_F(DemoCompanyTest, TheAdministratorHoldsTheRightsThatOpenSomethingUp) {
+    const std::string held = "select string_agg(r.Code::text, ' ' order by r.Code) from dbo.Object r "
+                             "where r.ClassID = 'ROLES' and r.ParentID is %1 null and "
+                             "coalesce(dbo.MskPart('ROLESUSER', dbo.login_user(), r.Code), 0) %2 1";
+    const auto query = [&](const char* parent, const char* holds) {
+        std::string q = held;
+        q.replace(q.find("%1"), 2, parent);
+        q.replace(q.find("%2"), 2, holds);
+        return value(q);
+    };
+    EXPECT_EQ(query("not", "<>"), "1001 1002");
+    EXPECT_EQ(query("", "<>"), "RIGHTS");
+    EXPECT_NE(query("not", "="), "");
+}
+
 TEST_F(DemoCompanyTest, NamesAndCashDocumentsReadAsAPersonWritesThem) {
     EXPECT_EQ(value("select count(*) from dbo.Object where ClassID in ('CONTRAGENT', 'GOODS', 'STOCK') "
                     "and Title ~ '^(Покупатель|Поставщик|Товар|Склад) [0-9]+$'"),

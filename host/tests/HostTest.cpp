@@ -1,8 +1,10 @@
 #include "db/generator/Generator.h"
 #include "host/HostSession.h"
 #include "host/HostWindow.h"
+#include "modules/reports/Ravello/ReportData.h"
 #include "platform/ModuleLoader.h"
 #include "platform/db/Query.h"
+#include "platform/report/ReportEngine.h"
 #include "runtime/F_Logins.h"
 #include "runtime/TModuleForm.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -21,6 +23,7 @@
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <optional>
 
 using namespace zelm;
 using zelm::host::HostSession;
@@ -361,4 +364,55 @@ TEST(HostWindow, TheDocumentListsOpenFromTheHostsMenu) {
         QApplication::processEvents();
     }
     EXPECT_EQ(window.openForms(), 0);
+}
+
+// The templates that come with the program run on the demo company as the report window and the report
+// program run them, each with rows of the current month.
+TEST(HostWindow, TheShippedReportsRunOnTheDemoCompany) {
+    demoCompany();
+    HostSession session;
+    QString error;
+    ASSERT_TRUE(session.start({}, &error)) << error.toStdString();
+    const QString month = QDate::currentDate().toString(QStringLiteral(".MM.yyyy"));
+    const struct {
+        const char* name;
+        const char* kindType; // the kind the journal passes, for its registers
+        const char* shows;
+    } cases[] = {
+        {"payroll_sheet", nullptr, "Аманов Мерген Батырович"},
+        {"trial_balance", nullptr, "Касса"},
+        {"DocReg_310", "310", ".MM."},
+        {"DocReg_330", "330", ".MM."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Module::programFolder() + QStringLiteral("/Report/") +
+                             QString::fromLatin1(c.name) + QStringLiteral(".fr3");
+        std::optional<report::Template> t = report::Template::load(path, &error);
+        ASSERT_TRUE(t) << error.toStdString();
+        report::ReportEngine engine;
+        engine.setConnection(&session.connection());
+        ravello::ReportData data(session.connection());
+        data.attach(engine);
+        engine.setTemplate(std::move(*t));
+        if (c.kindType) {
+            db::Query kind(session.connection(),
+                           "select RowGuid::text from dbo.Object where ClassID = 'VDC' and "
+                           "dbo.GetMvl(RowGuid, 'TYPEDOC') = $1 and exists (select 1 from "
+                           "dbo.DocHeader h where h.VDCID = Object.RowGuid and h.DocDate >= "
+                           "date_trunc('month', current_date)) limit 1");
+            kind.setParams({Variant(QString::fromLatin1(c.kindType))});
+            ASSERT_TRUE(kind.open());
+            ASSERT_GT(kind.rowCount(), 0);
+            engine.setVariable(QStringLiteral("Var_3"), Variant(u'{' + kind.value(0).toString() + u'}'));
+        }
+        std::optional<report::PreparedReport> prepared = engine.prepare(&error);
+        ASSERT_TRUE(prepared) << error.toStdString();
+        ASSERT_GE(prepared->pageCount(), 1);
+        const QString text = prepared->pageText(0);
+        const QString shows = QString::fromUtf8(c.shows).replace(QStringLiteral(".MM."), month.left(4));
+        EXPECT_TRUE(text.contains(shows)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Итого")));
+        EXPECT_TRUE(text.contains(month.mid(1))) << "the title names the month";
+    }
 }
