@@ -47,8 +47,14 @@ void TForm_Doc::buildDocumentActions() {
     connect(view, &QAbstractItemView::doubleClicked, this, [this] { V_DocDblClick(); });
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
-        if (qDoc_->isActive() && qDoc_->recordCount() > 0)
-            P_Tool->popup(view->viewport()->mapToGlobal(at));
+        if (!qDoc_->isActive() || qDoc_->recordCount() == 0)
+            return;
+        // Postings and personnel moves are never active or inactive.
+        const JournalTable table = TableOf(CurrentTable);
+        const bool states = table != JournalTable::UnAct && table != JournalTable::PersonMove;
+        P_Active->setEnabled(states);
+        P_DeActive->setEnabled(states);
+        P_Tool->popup(view->viewport()->mapToGlobal(at));
     });
     Tree->setAcceptDrops(true);
     Tree->viewport()->setAcceptDrops(true);

@@ -29,9 +29,9 @@ namespace {
 
 class TavrelLife : public TavrelForm {
 protected:
-    // The exchange entries: writing to a folder and receiving from files.
+    // The exchange entries: writing to a folder, receiving from files, sending to other databases.
     void beforeOpen() override {
-        for (const char* code : {"1003", "1004"})
+        for (const char* code : {"1003", "1004", "1005"})
             exec(QStringLiteral(
                      "insert into dbo.Object_Msk (MasterID, CodeID, CodeMsk) select 'ROLESUSER', RowGuid, $1 "
                      "from dbo.Object where ClassID = 'USERS' and Code = session_user::text"),
@@ -475,6 +475,21 @@ TEST_F(TavrelLife, ADeliveryRequestListsTheSelectedDocumentsForTheOtherDatabase)
                            QStringLiteral("SENDER=01"), QStringLiteral("RECEIVER=SHOP2")}));
     EXPECT_EQ(rows.size(), 3);
     EXPECT_TRUE(rows.contains(grid()->value(2, QStringLiteral("Rowguid")).toString()));
+
+    // "To every database" when SHOP2 is this database itself: nothing is sent, and the end is told.
+    exec(QStringLiteral(
+        "update dbo.VarMvl set MVL = 'SHOP2' where MasterID = dbo.VarID() and FieldName = 'BASEID'"));
+    dialogs.messages.clear();
+    QAction* all = nullptr;
+    for (QAction* a : form->findChild<QMenu*>(QStringLiteral("P_Salvorn"))->actions())
+        if (a->objectName() == u"P_DocToFile")
+            for (QAction* entry : a->menu()->actions())
+                if (entry->toolTip() == u"ALLBASE")
+                    all = entry;
+    ASSERT_TRUE(all);
+    all->trigger();
+    EXPECT_EQ(messages(), QStringLiteral("Экспорт документов завершен"));
+    EXPECT_EQ(QDir(shop.path()).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(TavrelLife, ASaleMovedToAnInvoiceKeepsItsAgentToTakeBack) {
@@ -615,6 +630,18 @@ TEST_F(TavrelLife, NewDocumentsTakeTheirKindsDefaults) {
             CreateHdp03(Q_Var, cx)),
         QStringLiteral("2024-02-15;2024-02-01;2024-02-15;100;0.0000;f"));
 
+    // A pay card of the working month, once per employee.
+    const QString person =
+        object(QStringLiteral("PERSON"), QStringLiteral("P-CARD"), QStringLiteral("Сотрудник"));
+    EXPECT_FALSE(PayCardExists(Q_Var, Variant(person), work));
+    const Variant card = CreatePayCard(Q_Var, cx, Variant(person));
+    EXPECT_EQ(
+        row(QStringLiteral("select concat_ws(';', Date_Up, Pvv) from dbo.RLS01 where RowGuid = $1::uuid"),
+            card),
+        QStringLiteral("2024-02-01;f"));
+    EXPECT_TRUE(PayCardExists(Q_Var, Variant(person), work));
+    EXPECT_FALSE(PayCardExists(Q_Var, Variant(person), work.addMonths(1)));
+
     // Numbered by contract: each contract counts its own documents of the year from 1.
     cx.kindId = kindOf(330);
     cx.type = 330;
@@ -708,6 +735,11 @@ TEST_F(TavrelMoves, APersonnelMoveOpensInItsModuleAndADeletedOneLeavesNoCopy) {
     }
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Аннагулы Б."), QStringLiteral("Бухгалтерия"),
                                   QStringLiteral("Перемещение")}));
+    // Moves are never active or inactive: the row popup offers nothing.
+    QMetaObject::invokeMethod(view, "customContextMenuRequested", Q_ARG(QPoint, QPoint(5, 5)));
+    EXPECT_FALSE(action("P_Active")->isEnabled());
+    EXPECT_FALSE(action("P_DeActive")->isEnabled());
+    form->findChild<QMenu*>(QStringLiteral("P_Tool"))->close();
     EXPECT_TRUE(button("Btn_Del")->isEnabled());
     dialogs.answers.enqueue(Answer::Yes);
     QTest::mouseClick(button("Btn_Del"), Qt::LeftButton);
