@@ -361,9 +361,7 @@ void EditIfNotEmpty(db::Dataset* DataSet) {
         DataSet->edit();
 }
 
-bool PostIfModified(db::Dataset* DataSet) {
-    if (!editing(DataSet))
-        return true;
+bool AskSaveChanges() {
     MessageRequest ask;
     ask.title = QStringLiteral("Окно подтверждения ");
     ask.text =
@@ -371,7 +369,13 @@ bool PostIfModified(db::Dataset* DataSet) {
     ask.icon = MessageIcon::Question;
     ask.buttons = MessageButtons::YesNo;
     ask.defaultAnswer = Answer::Yes;
-    if (showMessage(nullptr, ask) != Answer::Yes)
+    return showMessage(nullptr, ask) == Answer::Yes;
+}
+
+bool PostIfModified(db::Dataset* DataSet) {
+    if (!editing(DataSet))
+        return true;
+    if (!AskSaveChanges())
         return true;
     try {
         if (DataSet->post())

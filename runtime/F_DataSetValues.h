@@ -76,6 +76,8 @@ int NextRepNum(db::Query& Q_Var);
 bool PostIfEditing(db::Dataset* DataSet);
 // Puts an open dataset with rows into edit state.
 void EditIfNotEmpty(db::Dataset* DataSet);
+// The question whether to save a changed record; true for Yes.
+bool AskSaveChanges();
 // Asks whether to save an open dataset that is being edited or inserted and posts it on Yes; a database
 // error is shown in an error box. False after a database error.
 bool PostIfModified(db::Dataset* DataSet);

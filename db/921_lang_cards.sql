@@ -1,0 +1,51 @@
+-- The Turkmen texts of the dictionary cards (language 442). A text already in the dictionary under any
+-- section is not repeated.
+
+insert into dbo.Lang (LangID, ClassID, Code, Txt)
+select 442, 'Справочники', t.code, t.txt
+  from (values
+    ('Карточка', 'Kartoçka'),
+    ('Предедущая запись ', 'Öňki ýazgy'),
+    ('Предедущая запись', 'Öňki ýazgy'),
+    ('Следующая запись', 'Indiki ýazgy'),
+    ('Сохранить ', 'Ýatda sakla'),
+    ('Сохранить', 'Ýatda sakla'),
+    ('Атрибуты', 'Atributlar'),
+    ('Код', 'Kod'),
+    ('Наименование', 'Ady'),
+    ('Примечание', 'Bellik'),
+    ('Тип', 'Görnüşi'),
+    ('Тип счета', 'Hasabyň görnüşi'),
+    ('Группиратор', 'Toparlaýjy'),
+    ('Валюта', 'Walýuta'),
+    ('Аналитика', 'Analitika'),
+    ('Аналитика 1', 'Analitika 1'),
+    ('Аналитика 2', 'Analitika 2'),
+    ('Аналитика 3', 'Analitika 3'),
+    ('Счет', 'Hasap'),
+    ('Список счетов', 'Hasaplaryň sanawy'),
+    ('Назначение операции', 'Amalyň maksady'),
+    ('Группа операций', 'Amallaryň topary'),
+    ('Дебет', 'Debet'),
+    ('Кредит', 'Kredit'),
+    ('Аналитика д-та', 'Debetiň analitikasy'),
+    ('Аналитика к-та', 'Kreditiň analitikasy'),
+    ('Статья затрат', 'Çykdajy maddasy'),
+    ('Не изменять счета', 'Hasaplary üýtgetme'),
+    ('Сумма', 'Jemi'),
+    ('Роли ', 'Rollar'),
+    ('Документы', 'Resminamalar'),
+    ('Разрешить дробное количество', 'Drob mukdara rugsat ber'),
+    ('Месяцы', 'Aýlar'),
+    ('Основное название', 'Esasy ady'),
+    ('Сокращение', 'Gysgaldylyşy'),
+    ('2-й язык', '2-nji dil'),
+    ('Родительный падеж', 'Eýelik düşüm'),
+    ('Родительный падеж (2-й язык)', 'Eýelik düşüm (2-nji dil)'),
+    ('Город', 'Şäher'),
+    ('Кор.счет', 'Kor. hasap'),
+    ('Корреспондирующий счет для статьи затрат', 'Çykdajy maddasynyň korrespondent hasaby'),
+    ('Объект счета', 'Hasabyň obýekti'),
+    ('Двойной щелчок — изменить рисунок', 'Iki gezek basyň — suraty üýtgetmek')
+  ) as t (code, txt)
+ where not exists (select 1 from dbo.Lang l where l.LangID = 442 and md5(l.Code) = md5(t.code));
