@@ -46,12 +46,13 @@ TEST(BtnIconSize, FollowsThePictureAndTheButton) {
 }
 
 TEST_F(ButtonIcons, PicturesOfEveryKindBecomeTheGlyph) {
-    store("UP", picture({32, 32}, "ICO"));
+    // The shipped database has an icon UP of its own.
+    store("TESTUP", picture({32, 32}, "ICO"));
     store("WIDE", picture({64, 32}, "PNG"));
     store("PHOTO", picture({64, 32}, "JPG"));
     store("OLD", picture({32, 32}, "BMP"));
 
-    LoadBtnIcon(q, &btn, "up", 80);
+    LoadBtnIcon(q, &btn, "testup", 80);
     EXPECT_EQ(btn.GlyphSize, 80);
     EXPECT_EQ(btn.Glyph.size(), QSize(18, 18));
     LoadBtnIcon(q, &btn, "WIDE", 80);
@@ -65,7 +66,7 @@ TEST_F(ButtonIcons, PicturesOfEveryKindBecomeTheGlyph) {
     EXPECT_EQ(btn.Glyph.size(), QSize(11, 11));
 
     // Shown on the button, stretched: blue on top, red below.
-    LoadBtnIcon(q, &btn, "UP", 80);
+    LoadBtnIcon(q, &btn, "TESTUP", 80);
     btn.Color = 0x00FF00;
     const QImage face = btn.grab().toImage();
     const QRect g = btn.Face().glyphRect;
