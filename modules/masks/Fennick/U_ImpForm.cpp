@@ -290,6 +290,9 @@ QString TImpForm::choosePhoto(const QString& missing) {
     DlgOpen.setFileMode(QFileDialog::ExistingFile);
     DlgOpen.setNameFilter(say("Картинки") + QStringLiteral(" (*.ico *.jpg *.png *.bmp)"));
     DlgOpen.setOption(QFileDialog::DontUseNativeDialog);
+    // Names only: the detail columns are clipped at this size and their dates ignore the user's language.
+    DlgOpen.setViewMode(QFileDialog::List);
+    DlgOpen.resize(720, 460);
     connect(&DlgOpen, &QDialog::accepted, &DlgOpen, [&DlgOpen] { setModalResult(&DlgOpen, 1); });
     if (runModal(&DlgOpen) != 1 || DlgOpen.selectedFiles().isEmpty())
         return {};
