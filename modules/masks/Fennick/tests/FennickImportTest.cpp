@@ -3,6 +3,7 @@
 #include "../ImportFields.h"
 #include "../U_ImpForm.h"
 #include "FennickFixture.h"
+#include "tests/support/PlainUser.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -295,6 +296,21 @@ TEST_F(Import, DiscountCardsPostTheirAccumulationsInOneOpeningBalanceDocument) {
                           "'CONTRAGENT'))"),
               "ООО Альфа");
     EXPECT_EQ(card("TK3", "Title"), "");
+}
+
+TEST_F(Import, APlainUserImportsDiscountCardsWithTheirBalances) {
+    const QString discountClass = classObject("DISCOUNT", "Дисконтные карты");
+    srm.Date_Cur = Variant::daysFromDateTime(QDateTime(QDate(2024, 12, 16), QTime()));
+    becomePlainUser(conn);
+    run(discountClass,
+        QStringLiteral("КОД\tВЛАДЕЛЕЦ\tНАКОПЛЕНИЯ\tТЕЛЕФОН\nTU1\tКарта пользователя\t12,5\t+99312\n"));
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages.last().text.startsWith("Дисконтныe карты перенесены в базу"))
+        << dialogs.messages.last().text.toStdString();
+    EXPECT_EQ(value("select a.Pul_C_A::text from dbo.UnAct a join dbo.Object c on c.RowGuid = a.Un_1_ID "
+                    "where c.ClassID = 'DISCOUNT' and c.Code = 'TU1'")
+                  .toString(),
+              "12.5000");
 }
 
 TEST_F(Import, EscDuringTheCheckStopsItAndWritesNothing) {
