@@ -139,7 +139,9 @@ private:
     Variant newPersonMove(QTreeWidgetItem* node);
     Variant newPayCard();
     Variant newOpeningBalance();
-    void openWithRecord(const QString& library, const Variant& docId, int messageId, WindowHandle parent);
+    // Shows the document in the module with the record lent for the call; answers the document the record
+    // names when the module returns (it may have moved on).
+    Variant openWithRecord(const QString& library, const Variant& docId, int messageId, WindowHandle parent);
     void passChangeOn(const QString& docId, int change);
     // The selected documents through ExportDoc (flag 0 into the folder, 1 to the database), stopping at
     // Esc or at the first that fails.

@@ -271,28 +271,28 @@ Variant TForm_Doc::newPersonMove(QTreeWidgetItem* node) {
 
 // Opening.
 
-void TForm_Doc::openWithRecord(const QString& library, const Variant& docId, int messageId,
-                               WindowHandle parent) {
+Variant TForm_Doc::openWithRecord(const QString& library, const Variant& docId, int messageId,
+                                  WindowHandle parent) {
     db::Query& q = *qVar_;
     ModuleCall call(q, library);
     if (!call.isLoaded()) {
         showError(this, QStringLiteral("Отсутсвует модуль ") + library);
-        return;
+        return docId;
     }
     auto* docPrg = call.require<exports::DocumentForm>("Doc_Prg", this);
     if (!docPrg)
-        return;
+        return docId;
     RECDOC record;
     record.MessageID = messageId;
     record.DocID = docId;
+    // Lent for the call only: the journal's requests follow it while the module is open.
+    struct Lent {
+        RECDOC*& slot;
+        ~Lent() { slot = nullptr; }
+    } lent{OpenRecDoc};
     OpenRecDoc = &record;
-    try {
-        docPrg(call.dataset(), parent, &record, Srm);
-    } catch (...) {
-        OpenRecDoc = nullptr;
-        throw;
-    }
-    OpenRecDoc = nullptr;
+    docPrg(call.dataset(), parent, &record, Srm);
+    return record.DocID;
 }
 
 void TForm_Doc::V_DocDblClick() {
@@ -339,9 +339,9 @@ void TForm_Doc::DocOpen() {
         showError(this, QStringLiteral("Отсутсвует форма просмотра\nМодуль «%1» не установлен").arg(library));
         return;
     }
-    openWithRecord(library, Variant(docId), 903, handleOf(this));
+    const Variant last = openWithRecord(library, Variant(docId), 903, handleOf(this));
     // The module may have changed, added or deleted documents; the row it ended on stays current.
-    reloadKeeping(docId);
+    reloadKeeping(last.isBlank() ? docId : last.toString());
 }
 
 // Deleting.

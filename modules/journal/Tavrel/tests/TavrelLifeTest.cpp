@@ -304,6 +304,8 @@ TEST_F(TavrelLife, AnOpenDocumentMovesOnAddsAndDeletesThroughTheJournal) {
     EXPECT_FALSE(answers[4].isEmpty());
     EXPECT_NE(answers[4], made);
     EXPECT_EQ(answers[5], answers[4]);
+    // The journal stays on the document the module ended on.
+    EXPECT_EQ(currentId(), answers[5]);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << messages().toStdString();
 }
 
