@@ -99,13 +99,14 @@ Decimal Decimal::operator*(const Decimal& other) const {
     return d;
 }
 
-Decimal Decimal::rounded(int places) const {
+Decimal Decimal::rounded(int places, bool halfEven) const {
     if (scale_ <= places)
         return *this;
     const __int128 unit = power10(scale_ - places);
     __int128 q = units_ / unit;
     const __int128 r = units_ % unit;
-    if ((r < 0 ? -r : r) * 2 >= unit)
+    const __int128 twice = (r < 0 ? -r : r) * 2;
+    if (twice > unit || (twice == unit && (!halfEven || q % 2 != 0)))
         q += units_ < 0 ? -1 : 1;
     Decimal d;
     d.units_ = q;

@@ -24,8 +24,8 @@ public:
 
     // Exact: two factors of at most 19 digits each fit the 128-bit product.
     Decimal operator*(const Decimal& other) const;
-    // Rounded half away from zero to that many places.
-    Decimal rounded(int places) const;
+    // Rounded half away from zero to that many places, or half to the even neighbour.
+    Decimal rounded(int places, bool halfEven = false) const;
     // The currency kind (four places, rounded); nothing when it does not fit.
     std::optional<Variant> toCurrency() const;
     QString toString() const;

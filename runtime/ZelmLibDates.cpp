@@ -209,6 +209,12 @@ QDateTime VarToDateAny(const Variant& value) {
     notADate(text);
 }
 
+QDate TypedDate(const QString& text) {
+    const QString t = text.trimmed();
+    const QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+    return d.isValid() ? d : QDate::fromString(t, Qt::ISODate);
+}
+
 QDateTime PeriodStart(const QString& kind, const QDateTime& date) {
     const QString k = kind.toUpper();
     const QDate d = date.date();

@@ -41,6 +41,9 @@ Variant FormatDateCode(const Variant& language, const Variant& date, const Varia
                        const Variant& unused = Variant());
 QString FormatDateLang(const QDateTime& date, const QString& format);
 
+// A date as the row editors take it typed: dd.MM.yyyy or ISO; invalid for any other text.
+QDate TypedDate(const QString& text);
+
 namespace detail {
 // The locale's short date format with a four-digit year, and a reader of dates written in it (or ISO).
 QString localeDateFormat();

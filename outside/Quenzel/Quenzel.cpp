@@ -100,7 +100,7 @@ ZELM_EXPORT void Stock_SerNum(TextBuffer* Result, db::Dataset* Query, TSer_Rec* 
 namespace {
 // A list of texts of the goods to choose one from; "-" when there is none or nothing was chosen.
 void chooseGoodsText(TextBuffer* Result, db::Dataset* Query, const Variant& GoodsID, VarSrm* Srm,
-                     const QString& title, const QString& sql, const QString& caption) {
+                     const QString& title, const QString& sql, const QVector<TDlg_Choice::Column>& columns) {
     writeText(Result, keepCurrent);
     if (!usableKeys(Query, Variant(), GoodsID))
         return;
@@ -114,7 +114,7 @@ void chooseGoodsText(TextBuffer* Result, db::Dataset* Query, const Variant& Good
         }
         if (rows.recordCount() == 0)
             return;
-        const int row = chooseRow(Srm, title, {{"Value", caption}}, rows);
+        const int row = chooseRow(Srm, title, columns, rows);
         if (row >= 0)
             writeText(Result, rows.fieldAt(row, 0).asString());
     } catch (...) {
@@ -132,16 +132,17 @@ ZELM_EXPORT void Sel_BarCode(TextBuffer* Result, db::Dataset* Query, Variant Goo
                        "where o.RowGuid = $1::uuid and coalesce(o.BarCode, '') <> '' union "
                        "select b.BarCode::text, 1 from dbo.AsoBC b where b.GoodsID = $1::uuid) v "
                        "order by n, Value"),
-        QStringLiteral("Штрихкод"));
+        {{"Value", QStringLiteral("Штрихкод")}});
 }
 
-// Sel_Measure(text result, query, goods, Srm): the units of the goods (MEASURE and Measure_2); "-"
-// means its base unit.
+// Sel_Measure(text result, query, goods, Srm): the units of the goods (its references MEASURE and
+// MEASURE_2), answered as the unit's RowGuid; "-" means its base unit.
 ZELM_EXPORT void Sel_Measure(TextBuffer* Result, db::Dataset* Query, Variant GoodsID, VarSrm* Srm) {
     chooseGoodsText(
         Result, Query, GoodsID, Srm, QStringLiteral("Единицы измерения"),
-        QStringLiteral("select Value from (select dbo.GetMvl($1::uuid, 'MEASURE') as Value, 0 as n "
-                       "union select dbo.GetMvl($1::uuid, 'Measure_2'), 1) v "
-                       "where coalesce(Value, '') <> '' order by n"),
-        QStringLiteral("Единица"));
+        QStringLiteral("select upper('{' || v.id::text || '}') as Value, dbo.ObjectTitle(1, v.id) as Title "
+                       "from (select dbo.GetRvl($1::uuid, 'MEASURE') as id, 0 as n "
+                       "union all select dbo.GetRvl($1::uuid, 'MEASURE_2'), 1) v "
+                       "where v.id is not null order by v.n"),
+        {{"Title", QStringLiteral("Единица")}});
 }

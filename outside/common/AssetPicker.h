@@ -1,8 +1,8 @@
 #pragma once
 
 // The fixed-asset pickers: objects of one class to choose from; the choice is written into the request
-// (Code, and RowGuid) and, when a window is given, announced to it by WM_USER with the request's
-// MessageID and 1.
+// (Code, RowGuid and the field it fills) and, when a window is given, announced to it by WM_USER with the
+// request's MessageID and 1.
 
 #include "ChoiceList.h"
 #include "Guarded.h"
@@ -27,6 +27,9 @@ inline void pickAsset(const QString& classId, const QString& title, db::Dataset*
             return;
         PP->RowGuid = rows.fieldAt(row, 0).asVariant();
         PP->Code = rows.fieldAt(row, 1).asVariant();
+        // The answer names the field it fills: the one the caller asked for, else analytic 2.
+        if (PP->FieldName.isBlank())
+            PP->FieldName = Variant(QStringLiteral("UN_2"));
         if (wnd)
             sendNotice(wnd, PP->MessageID, 1);
     });

@@ -37,6 +37,19 @@ TEST(DecimalTest, ProductsRoundHalfAwayFromZeroExactly) {
     }
 }
 
+TEST(DecimalTest, HalfToEvenRoundsAnExactHalfToTheEvenNeighbour) {
+    const struct {
+        const char* value;
+        const char* expected;
+    } cases[] = {
+        {"0.125", "0.12"}, {"0.135", "0.14"}, {"-0.125", "-0.12"}, {"0.1251", "0.13"}, {"7.5", "7.5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(Decimal::fromText(QString::fromLatin1(c.value))->rounded(2, true).toString().toStdString(),
+                  c.expected);
+    }
+}
+
 TEST(DecimalTest, OnlyPlainNumbersAreRead) {
     for (const char* bad : {"", "-", ".", "1.2.3", "1e5", "12a", "12345678901234567890", "nan"}) {
         SCOPED_TRACE(bad);

@@ -1,13 +1,13 @@
 #include "U_Dlg_62.h"
 
 #include "PrintRowFields.h"
-#include "RowInputDelegate.h"
 
 #include "controls/ColorScheme.h"
 #include "controls/U_Grid.h"
 #include "controls/mBtn.h"
 #include "controls/mDateEdit.h"
 #include "controls/mGrid.h"
+#include "controls/mGridInput.h"
 #include "platform/Dialogs.h"
 #include "platform/Window.h"
 #include "runtime/F_DataSet.h"
@@ -203,7 +203,7 @@ void TDlg_62::buildLayout() {
     column("Price", QStringLiteral("Цена"), 90, true);
     column("Pul", QStringLiteral("Сумма"), 110, false)->setFooter(TSummaryKind::skSum);
     Grid->setFooterVisible(true);
-    Grid->view()->setItemDelegate(new RowInputDelegate(
+    Grid->view()->setItemDelegate(new GridInputDelegate(
         Grid, [this](const QString& field, const QString& text) { setRowInput(field, text); }));
 }
 

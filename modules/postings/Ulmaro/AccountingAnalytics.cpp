@@ -223,15 +223,16 @@ void TDlg_Accounting::openPicker(const QString& library, bool debit, bool goods)
     rec.AccountID = value(side(debit, "UnitId", "CorId"));
     rec.StockID = value(idField(debit, 1));
     rec.Date_Up = value(QStringLiteral("Date_Up"));
-    if (goods) {
-        rec.FieldName = Variant(side(debit, "UN_2", "COR_2"));
+    // The fixed-asset picker is told the field too: its answer names the field it fills.
+    rec.FieldName = Variant(side(debit, "UN_2", "COR_2"));
+    if (goods)
         rec.TypeDoc = Variant(QString());
-    }
     ModuleCall call(*Q_Var, library);
     auto* open = call.require<exports::ObjectForm>("Doc_Prg", this);
     if (!open)
         return;
     picker_ = &rec;
+    pickerField_ = rec.FieldName.toString();
     try {
         open(call.dataset(), handleOf(this), &rec, Srm);
     } catch (...) {
@@ -254,8 +255,23 @@ void TDlg_Accounting::pickBatch(bool debit) {
     if (lot == u"-")
         return;
     EditIfNotEmpty(Q_Action.get());
-    setValue(idField(debit, 3), lot.isEmpty() ? Variant::null() : Variant(lot));
+    setBatch(debit, lot.isEmpty() ? Variant::null() : Variant(lot));
     save();
+}
+
+void TDlg_Accounting::setBatch(bool debit, const Variant& id) {
+    // The code goes with the id, so that the posting never names one batch and books another.
+    Variant code = Variant::null();
+    if (!id.isBlank()) {
+        Sql_Help->setSql(QStringLiteral("select Series::text from dbo.Price where RowGuid = $1::uuid"));
+        Sql_Help->setParams({Variant(id.toString())});
+        if (!Sql_Help->open())
+            fds::raise(Sql_Help->lastError());
+        if (Sql_Help->rowCount() > 0)
+            code = Sql_Help->value(0);
+    }
+    setValue(idField(debit, 3), id);
+    setValue(codeField(debit, 3), code);
 }
 
 void TDlg_Accounting::pickCode(const QString& className, const QString& field) {
@@ -299,8 +315,12 @@ void TDlg_Accounting::rateOfCurrency() {
 void TDlg_Accounting::takePickerAnswer(const RecDll& rec) {
     if (rec.Code.isEmpty() || !hasRow())
         return;
+    // An answer that names no field fills the one the picker was opened for.
+    const QString field =
+        rec.FieldName.isBlank() ? pickerField_.toUpper() : rec.FieldName.toString().toUpper();
+    if (field != u"UN_2" && field != u"COR_2" && field != u"UN_3" && field != u"COR_3")
+        return;
     EditIfNotEmpty(Q_Action.get());
-    const QString field = rec.FieldName.toString().toUpper();
     const bool batches = ReadLvl(*Q_Var, Variant(GetVarID(*Q_Var)), QStringLiteral("SERIES"));
     const bool debit = field == u"UN_2";
     if (debit || field == u"COR_2") {
@@ -320,9 +340,14 @@ void TDlg_Accounting::takePickerAnswer(const RecDll& rec) {
         written << name;
     };
     if (field == u"UN_2" || field == u"COR_2") {
+        const bool sameGoods =
+            value(codeField(debit, 2)).toString().compare(rec.Code.toString(), Qt::CaseInsensitive) == 0;
         write(codeField(debit, 2), rec.Code);
-        if (batches)
+        // A picker that knows no batch leaves it to the user: the batch of other goods cannot stay.
+        if (batches && !rec.Series.isBlank())
             write(codeField(debit, 3), rec.Series);
+        else if (batches && !sameGoods)
+            setBatch(debit, Variant::null());
     } else if (batches && (field == u"UN_3" || field == u"COR_3")) {
         write(field == u"UN_3" ? codeField(true, 3) : codeField(false, 3), rec.Code);
     }
@@ -330,7 +355,11 @@ void TDlg_Accounting::takePickerAnswer(const RecDll& rec) {
         fieldChanged(name);
     if (rec.Price != 0)
         setValue(QStringLiteral("Price"), money(rec.Price));
-    save();
+    if (Q_Action->isModified())
+        save();
+    else
+        Q_Action->cancel();
+    refresh();
 }
 
 } // namespace zelm::ulmaro

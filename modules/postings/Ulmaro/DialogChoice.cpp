@@ -1,6 +1,9 @@
 #include "DialogChoice.h"
 
 #include "TDlg_Accounting.h"
+#include "TDlg_GoodsINW.h"
+#include "TDoc_Inw.h"
+#include "TDoc_Saldo.h"
 #include "platform/Dialogs.h"
 #include "platform/db/Dataset.h"
 #include "runtime/FormModule.h"
@@ -60,12 +63,29 @@ RowDialog chooseOpeningBalanceDialog(db::Dataset* DS, const RECDOC* PD) {
 }
 
 void openRowDialog(RowDialog dialog, db::Dataset* DS, WindowHandle ParentWnd, RECDOC* PD, VarSrm* Srm) {
-    if (dialog != RowDialog::Accounting) {
+    std::function<TModuleForm*()> create;
+    switch (dialog) {
+    case RowDialog::Accounting:
+        create = [] { return new TDlg_Accounting; };
+        break;
+    case RowDialog::GoodsINW:
+        create = [] { return new TDlg_GoodsINW; };
+        break;
+    case RowDialog::Inw:
+        create = [] { return new TDoc_Inw; };
+        break;
+    case RowDialog::S41:
+        create = [] { return new TDoc_Saldo(false); };
+        break;
+    case RowDialog::A01:
+        create = [] { return new TDoc_Saldo(true); };
+        break;
+    default:
         showInfo(nullptr, QStringLiteral("Окно «%1» (%2) в этой версии программы ещё не построено")
                               .arg(dialogTitle(dialog), dialogClass(dialog)));
         return;
     }
-    openRecordForm(DS, ParentWnd, PD, Srm, [] { return new TDlg_Accounting; });
+    openRecordForm(DS, ParentWnd, PD, Srm, create);
 }
 
 } // namespace zelm::ulmaro

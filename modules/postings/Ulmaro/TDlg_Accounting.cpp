@@ -2,13 +2,14 @@
 
 #include "runtime/mLang.h"
 
-#include "Guard.h"
 #include "PostingWrite.h"
 #include "platform/Dialogs.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
 #include "runtime/F_DataSet.h"
 #include "runtime/F_DataSetOpeners.h"
+#include "runtime/UserAction.h"
+#include "runtime/ZelmLibDates.h"
 #include "runtime/ZelmLibValues.h"
 
 #include <QGridLayout>
@@ -140,7 +141,7 @@ void TDlg_Accounting::buildForm() {
                         OpenObjectCard(*Q_Var, 0, value(id), Srm);
                     } else if (hasRow()) {
                         EditIfNotEmpty(Q_Action.get());
-                        setValue(id, Variant::null());
+                        setBatch(debit, Variant::null());
                         save();
                     }
                 });
@@ -205,8 +206,7 @@ void TDlg_Accounting::buildForm() {
     Btn_Exit = button(QStringLiteral("Выход"), QStringLiteral("Btn_Exit"), [this] { close(); });
     Btn_New->setEnabled(false);
 
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    filterKeys();
 }
 
 bool TDlg_Accounting::prepare() {
@@ -340,9 +340,7 @@ bool TDlg_Accounting::setFieldText(const QString& field, const QString& text) {
         break;
     }
     case Kind::Date: {
-        QDate d = QDate::fromString(t, dateFormat);
-        if (!d.isValid())
-            d = QDate::fromString(t, Qt::ISODate);
+        const QDate d = TypedDate(t);
         ok = d.isValid();
         v = Variant::fromDate(d);
         break;
@@ -359,16 +357,8 @@ bool TDlg_Accounting::setFieldText(const QString& field, const QString& text) {
     return true;
 }
 
-void TDlg_Accounting::commit(FieldEdit* edit) {
-    if (!edit->changed())
-        return;
-    if (!hasRow() || edit->isReadOnly() || !setFieldText(edit->fieldName(), edit->text()))
-        edit->revert();
-}
-
 bool TDlg_Accounting::save() {
-    if (auto* e = dynamic_cast<FieldEdit*>(focusWidget()); e && isAncestorOf(e))
-        commit(e);
+    commitEditor(nullptr);
     if (!Q_Action || !Q_Action->isActive() || Q_Action->state() != db::DatasetState::Edit)
         return true;
     if (!PostIfEditing(Q_Action.get())) {
@@ -421,55 +411,6 @@ qint64 TDlg_Accounting::onNotice(int wParam, qint64 lParam) {
         return 0;
     }
     return TModuleForm::onNotice(wParam, lParam);
-}
-
-bool TDlg_Accounting::handleKey(QKeyEvent* event, QObject* target) {
-    const auto mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-    switch (event->key()) {
-    case Qt::Key_Home:
-        if (mods != Qt::NoModifier)
-            return false;
-        close();
-        return true;
-    case Qt::Key_End:
-        if (mods != Qt::ControlModifier)
-            return false;
-        save();
-        return true;
-    case Qt::Key_Right:
-    case Qt::Key_Left:
-        if (mods != Qt::ControlModifier)
-            return false;
-        focusNextPrevChild(event->key() == Qt::Key_Right);
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (mods != Qt::NoModifier)
-            return false;
-        if (auto* e = dynamic_cast<FieldEdit*>(target ? target : focusWidget()))
-            commit(e);
-        focusNextPrevChild(true);
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TDlg_Accounting::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        bool handled = true; // a key that failed half-way was still ours
-        guarded(this, [&] { handled = handleKey(static_cast<QKeyEvent*>(event), watched); });
-        if (handled)
-            return true;
-    }
-    return TModuleForm::eventFilter(watched, event);
-}
-
-void TDlg_Accounting::keyPressEvent(QKeyEvent* event) {
-    bool handled = true;
-    guarded(this, [&] { handled = handleKey(event, nullptr); });
-    if (!handled)
-        TModuleForm::keyPressEvent(event);
 }
 
 } // namespace zelm::ulmaro

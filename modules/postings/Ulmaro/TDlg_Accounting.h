@@ -7,7 +7,7 @@
 // put a document out of balance.
 
 #include "FieldEdit.h"
-#include "runtime/TModuleForm.h"
+#include "KeyedForm.h"
 
 #include <QMap>
 #include <memory>
@@ -23,7 +23,7 @@ class Query;
 
 namespace zelm::ulmaro {
 
-class TDlg_Accounting : public TModuleForm {
+class TDlg_Accounting : public KeyedForm {
 public:
     TDlg_Accounting();
     ~TDlg_Accounting() override;
@@ -53,7 +53,7 @@ public:
 
     // Writes a typed value into the row (edit state first) and runs what a change of that field starts.
     // False when the row is not open or the text is not a value of the field.
-    bool setFieldText(const QString& field, const QString& text);
+    bool setFieldText(const QString& field, const QString& text) override;
 
     // The answer of a picker opened from this dialog (its request record), written into the row and saved.
     void takePickerAnswer(const RecDll& rec);
@@ -63,20 +63,21 @@ public:
     QString documentType() const { return typeDoc_; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    bool rowOpen() const override { return hasRow(); }
+    bool saveKey() override {
+        save();
+        return true;
+    }
 
 private:
     void buildForm();
     FieldEdit* editor(const QString& name, const QString& field, QWidget* parent);
-    void commit(FieldEdit* edit);
     void refresh();
     void updateButtons();
     bool hasRow() const;
     qint64 ord() const;
     void notifyAndReopen(CardAction action);
-    bool handleKey(QKeyEvent* event, QObject* target);
 
     // Change of a field (the lookups of accounts, analytics and batches).
     void fieldChanged(const QString& field);
@@ -89,6 +90,8 @@ private:
     std::pair<Variant, Variant> batch(const Variant& goods, const QString& code);
     void installSide(bool debit, const Variant& account);
     void openPicker(const QString& library, bool debit, bool goods);
+    // The batch of the side by its Price row, its code read with it; Null empties both.
+    void setBatch(bool debit, const Variant& id);
     void setValue(const QString& field, const Variant& value);
     Variant value(const QString& field);
     void showTitles();
@@ -100,6 +103,7 @@ private:
     int requestCode_ = 0;
     QString typeDoc_;
     RecDll* picker_ = nullptr;
+    QString pickerField_;
 
     QMap<QString, FieldEdit*> editors_;
     QLabel* captions_[2][3] = {};

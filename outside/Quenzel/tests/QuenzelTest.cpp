@@ -167,3 +167,34 @@ TEST_F(QuenzelTest, SerialNumberChosenOrKeptWithDash) {
     stockSerNum(&result, &ds, nullptr, &srm);
     EXPECT_EQ(readText(&result), "-");
 }
+
+TEST_F(QuenzelTest, BarcodesAndMeasuresAnswerAsTheRowDialogWritesThem) {
+    using GoodsTextFn = void(TextBuffer*, db::Dataset*, Variant, VarSrm*);
+    auto* selBarCode = module.function<GoodsTextFn>("Sel_BarCode");
+    auto* selMeasure = module.function<GoodsTextFn>("Sel_Measure");
+    ASSERT_TRUE(selBarCode && selMeasure);
+    exec("insert into dbo.AsoBC (GoodsID, BarCode) values ($1, '4600001'), ($1, '4600002')",
+         {Variant(goods)});
+    const QString piece = object("MEASURE", "шт", "Штука");
+    const QString box = object("MEASURE", "уп", "Упаковка");
+    exec(
+        "insert into dbo.VarRvl (MasterID, FieldName, RVL) values ($1, 'MEASURE', $2), ($1, 'MEASURE_2', $3)",
+        {Variant(goods), Variant(piece), Variant(box)});
+    TextBuffer result;
+    const auto call = [&](GoodsTextFn* fn, const Variant& goodsId,
+                          const std::function<void(QTableView*)>& act) {
+        ScopedModalHook hook([&](QWidget* form) {
+            auto* grid = form->findChild<QTableView*>("Grid");
+            captured = listed(grid);
+            act(grid);
+        });
+        fn(&result, &ds, goodsId, &srm);
+        return readText(&result);
+    };
+    EXPECT_EQ(call(selBarCode, goods, [](QTableView* g) { pick(g, 1); }), "4600002");
+    EXPECT_EQ(call(selBarCode, goods, [](QTableView* g) { QTest::keyClick(g, Qt::Key_Escape); }), "-");
+    // A unit is answered by its id, for the row's measure; the list shows titles, the base unit first.
+    EXPECT_EQ(call(selMeasure, goods, [](QTableView* g) { pick(g, 1); }), box.toUpper());
+    EXPECT_EQ(captured, (QStringList{"Штука", "Упаковка"}));
+    EXPECT_EQ(call(selMeasure, bare, [](QTableView*) { ADD_FAILURE() << "no list expected"; }), "-");
+}

@@ -122,15 +122,18 @@ TEST_F(PickersTest, MeasuresOfAGoodsAndTheTypeOfAnExchangeFile) {
     TextBuffer answer;
     measure(&answer, &ds, Variant(goods), &srm);
     EXPECT_EQ(readText(&answer), QStringLiteral("-")); // no units: the base unit
+    // Units are objects the goods refers to; the row takes the chosen one's id as its measure.
+    const QString piece = object(QStringLiteral("MEASURE"), QStringLiteral("шт"), QStringLiteral("Штука"));
+    const QString box = object(QStringLiteral("MEASURE"), QStringLiteral("кор"), QStringLiteral("Коробка"));
     exec(QStringLiteral(
-             "insert into dbo.VarMvl (MasterID, FieldName, MVL) values ($1::uuid, 'MEASURE', 'шт'), "
-             "($1::uuid, 'Measure_2', 'кор')"),
-         {Variant(goods)});
+             "insert into dbo.VarRvl (MasterID, FieldName, RVL) values ($1::uuid, 'MEASURE', $2::uuid), "
+             "($1::uuid, 'MEASURE_2', $3::uuid)"),
+         {Variant(goods), Variant(piece), Variant(box)});
     {
         ScopedModalHook hook(pressEnter);
         measure(&answer, &ds, Variant(goods), &srm);
     }
-    EXPECT_EQ(readText(&answer), QStringLiteral("шт"));
+    EXPECT_EQ(readText(&answer), piece.toUpper());
 
     Module salvorn(QStringLiteral("Salvorn.dll"));
     auto* xmlType = salvorn.function<XmlTypeFn>("XmlType");

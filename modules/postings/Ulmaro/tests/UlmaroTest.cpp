@@ -80,10 +80,16 @@ TEST_F(UlmaroTest, EachExportOpensItsDialogOrSaysItIsNotBuilt) {
         db::Dataset ds(&conn);
         ds.setSql(QStringLiteral("select 1"));
         ASSERT_TRUE(ds.open());
-        doc100(&ds, opener.handle(), &rec, &srm);
-        ASSERT_FALSE(dialogs.messages.isEmpty());
-        EXPECT_TRUE(dialogs.messages.last().text.contains(QLatin1String(dialog)))
-            << dialogs.messages.last().text.toStdString();
+        QString shown;
+        {
+            ScopedModalHook hook([&](QWidget* form) {
+                shown = form->objectName();
+                form->close();
+            });
+            doc100(&ds, opener.handle(), &rec, &srm);
+        }
+        EXPECT_EQ(shown, QLatin1String(dialog));
+        EXPECT_TRUE(dialogs.messages.isEmpty());
         EXPECT_EQ(ds.isActive(), !account.isNull());
         if (account.isNull()) {
             EXPECT_TRUE(ds.sql().isEmpty());

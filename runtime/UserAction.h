@@ -8,7 +8,7 @@
 
 #include <exception>
 
-namespace zelm::ulmaro {
+namespace zelm {
 
 template <class Action> void guarded(QWidget* parent, Action&& action) {
     try {
@@ -20,4 +20,4 @@ template <class Action> void guarded(QWidget* parent, Action&& action) {
     }
 }
 
-} // namespace zelm::ulmaro
+} // namespace zelm
