@@ -2,6 +2,7 @@
 
 #include "TDlg_Accounting.h"
 #include "TDlg_GoodsINW.h"
+#include "TDlg_RowAnalytic.h"
 #include "TDoc_Inw.h"
 #include "TDoc_Saldo.h"
 #include "platform/Dialogs.h"
@@ -68,6 +69,12 @@ void openRowDialog(RowDialog dialog, db::Dataset* DS, WindowHandle ParentWnd, RE
     case RowDialog::Accounting:
         create = [] { return new TDlg_Accounting; };
         break;
+    case RowDialog::Doc02:
+        create = [] { return new TDlg_RowAnalytic(true); };
+        break;
+    case RowDialog::Form:
+        create = [] { return new TDlg_RowAnalytic(false); };
+        break;
     case RowDialog::GoodsINW:
         create = [] { return new TDlg_GoodsINW; };
         break;
@@ -80,10 +87,6 @@ void openRowDialog(RowDialog dialog, db::Dataset* DS, WindowHandle ParentWnd, RE
     case RowDialog::A01:
         create = [] { return new TDoc_Saldo(true); };
         break;
-    default:
-        showInfo(nullptr, QStringLiteral("Окно «%1» (%2) в этой версии программы ещё не построено")
-                              .arg(dialogTitle(dialog), dialogClass(dialog)));
-        return;
     }
     openRecordForm(DS, ParentWnd, PD, Srm, create);
 }

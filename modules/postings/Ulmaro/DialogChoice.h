@@ -23,8 +23,7 @@ QString dialogTitle(RowDialog dialog);
 // that query (closed, with no statement, when the account is Null).
 RowDialog chooseOpeningBalanceDialog(db::Dataset* DS, const RECDOC* PD);
 
-// Opens the dialog modally on the caller's record and returns when it closes. A dialog this module does
-// not hold yet is told to the user.
+// Opens the dialog modally on the caller's record and returns when it closes.
 void openRowDialog(RowDialog dialog, db::Dataset* DS, WindowHandle ParentWnd, RECDOC* PD, VarSrm* Srm);
 
 } // namespace zelm::ulmaro
