@@ -4,6 +4,7 @@
 #include "mGrid.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTimer>
@@ -36,6 +37,19 @@ QWidget* GridInputDelegate::createEditor(QWidget* parent, const QStyleOptionView
         });
     }
     return edit;
+}
+
+bool GridInputDelegate::eventFilter(QObject* object, QEvent* event) {
+    if (!submitOnEnter_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            auto* editor = qobject_cast<QWidget*>(object);
+            emit commitData(editor);
+            emit closeEditor(editor, NoHint);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void GridInputDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {

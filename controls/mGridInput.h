@@ -19,10 +19,17 @@ public:
 
     GridInputDelegate(TmGrid* grid, Input input, HasButton hasButton = {}, Button button = {});
 
+    // Enter in an editor writes the cell and, by default, the row; off, the row stays in edit until the
+    // form writes it.
+    void setSubmitOnEnter(bool on) { submitOnEnter_ = on; }
+
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     QString fieldOf(const QModelIndex& index) const;
@@ -31,6 +38,7 @@ private:
     Input input_;
     HasButton hasButton_;
     Button button_;
+    bool submitOnEnter_ = true;
 };
 
 } // namespace zelm

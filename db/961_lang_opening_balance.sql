@@ -1,4 +1,4 @@
--- Turkmen texts of the opening-balance document and its lines.
+-- Turkmen texts of the opening-balance document and its lines, and of the accounting-document row.
 insert into dbo.Lang (LangID, ClassID, Code, Txt)
 select 442, t.section, t.code, t.txt
   from (values
@@ -32,6 +32,12 @@ select 442, t.section, t.code, t.txt
     ('Документы', 'Сохранить загововок документа', 'Resminamanyň sözbaşyny ýazdyr'),
     ('Документы', 'Новый документ', 'Täze resminama'),
     ('Документы', 'Дополнительные проводки', 'Goşmaça geçirimler'),
-    ('Документы', 'Проводки', 'Geçirimler')
+    ('Документы', 'Проводки', 'Geçirimler'),
+    ('Документы', '№', '№'),
+    ('Документы', 'Аналитика дебета', 'Debet analitikasy'),
+    ('Документы', 'Аналитика кредита', 'Kredit analitikasy'),
+    ('Документы', 'Аналит. 1', 'Analit. 1'),
+    ('Документы', 'Аналит. 2', 'Analit. 2'),
+    ('Документы', 'Аналит. 3', 'Analit. 3')
   ) as t (section, code, txt)
  where not exists (select 1 from dbo.Lang l where l.LangID = 442 and l.Code = t.code);

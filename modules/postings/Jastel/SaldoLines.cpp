@@ -102,7 +102,7 @@ void TDlg_Doc::SetGrid() {
     }
     Grid->setFooterVisible(true);
     Grid->endUpdate();
-    Grid->view()->setItemDelegate(new GridInputDelegate(
+    auto* input = new GridInputDelegate(
         Grid,
         [this](const QString& field, const QString& text) {
             guarded(this, [&] { setLineText(field, text); });
@@ -113,7 +113,10 @@ void TDlg_Doc::SetGrid() {
                     return c.button != ColumnButton::None && c.button != ColumnButton::Date;
             return false;
         },
-        [this](const QString& field) { guarded(this, [&] { columnButton(field); }); }));
+        [this](const QString& field) { guarded(this, [&] { columnButton(field); }); });
+    // A line is written by its own button, or by Enter past the last column, not by every cell.
+    input->setSubmitOnEnter(false);
+    Grid->view()->setItemDelegate(input);
 }
 
 void TDlg_Doc::Btn_LoadClick() {

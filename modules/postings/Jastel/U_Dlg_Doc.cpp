@@ -573,6 +573,9 @@ bool TDlg_Doc::handleKey(QKeyEvent* event, QObject* target) {
     const auto mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     const bool inGrid =
         target && (target == Grid->view() || Grid->isAncestorOf(qobject_cast<QWidget*>(target)));
+    // A key a cell's editor passed on to the grid belongs to the editor.
+    if (inGrid && Grid->view()->indexWidget(Grid->view()->currentIndex()))
+        return false;
     switch (event->key()) {
     case Qt::Key_Q:
         if (mods != Qt::ControlModifier)

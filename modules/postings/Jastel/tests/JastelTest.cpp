@@ -10,6 +10,7 @@
 #include "runtime/ZelmVar.h"
 #include "runtime/tests/FDataSetFixture.h"
 #include "tests/support/PickerActions.h"
+#include "tests/support/PlainUser.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QAbstractItemView>
@@ -67,6 +68,7 @@ void focusCell(QWidget* form, int column) {
     const int row = v->currentIndex().isValid() ? v->currentIndex().row() : 0;
     v->setFocus();
     v->setCurrentIndex(v->model()->index(row, column));
+    v->scrollTo(v->currentIndex());
 }
 // Types into a cell of the current line as a user does: the cell's editor opened, text typed, Enter.
 void typeCell(QWidget* form, int column, const QString& text) {
@@ -84,6 +86,7 @@ void typeCell(QWidget* form, int column, const QString& text) {
             QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
     QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(20); // the view takes the edit, and the grid its changed row, on their next turns
 }
 
 class JastelTest : public FDataSetTest {
@@ -320,4 +323,22 @@ TEST_F(JastelTest, ANewDateMovesTheLinesAndTheJournalOpensTheDocumentHere) {
         OpenDocument(q, 0, Variant(doc), &srm);
     }
     EXPECT_EQ(shown, "TDlg_Doc");
+}
+
+TEST_F(JastelTest, APlainUserEntersLinesAndTheBalanceFollows) {
+    const QString doc = document(3, "62", Variant::null());
+    srm.Login = Variant(becomePlainUser(conn));
+    open(doc, [&](QWidget* form) {
+        click(form, "Btn_Ins");
+        typeCell(form, columnOf(form, "Un_1"), "B");
+        typeCell(form, columnOf(form, "Pul_C_A"), "40");
+        click(form, "Btn_SaveAction");
+    });
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
+    EXPECT_EQ(lines(doc).toStdString(), "62 B - - falsefalse 0.0000 0.000 0.00 40.00 2024-01-10 2024-01-01");
+    EXPECT_EQ(value("select (Pul_D_E - Pul_C_E)::numeric(19,2)::text from dbo.TrialBalance('2024-01-01') "
+                    "where UnitID = $1::uuid",
+                    {Variant(ids["62"])})
+                  .toString(),
+              "-40.00");
 }
