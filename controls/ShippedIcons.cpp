@@ -56,4 +56,8 @@ QIcon shippedIcon(ShippedIcon kind) {
     return icon;
 }
 
+QImage shippedGlyph(ShippedIcon kind, int size) {
+    return shippedIcon(kind).pixmap(size, size).toImage();
+}
+
 } // namespace zelm

@@ -4,11 +4,14 @@
 // theme.
 
 #include <QIcon>
+#include <QImage>
 
 namespace zelm {
 
 enum class ShippedIcon { Reload, Find, Close };
 
 QIcon shippedIcon(ShippedIcon kind);
+// The same as the picture a TmBtn paints (its Glyph): that button draws no QIcon.
+QImage shippedGlyph(ShippedIcon kind, int size = 24);
 
 } // namespace zelm

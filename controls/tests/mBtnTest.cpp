@@ -1,4 +1,5 @@
 #include "controls/mBtn.h"
+#include "controls/ShippedIcons.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -221,4 +222,20 @@ TEST_F(ToolButton, AClickIsAClick) {
     QSignalSpy clicked(&btn, &QAbstractButton::clicked);
     QTest::mouseClick(&btn, Qt::LeftButton);
     EXPECT_EQ(clicked.count(), 1);
+}
+
+// The button paints its Glyph, not a QIcon: the program's own pictures reach it as a glyph.
+TEST_F(ToolButton, AShippedGlyphIsPainted) {
+    btn.resize(50, 50);
+    for (ShippedIcon kind : {ShippedIcon::Reload, ShippedIcon::Close}) {
+        btn.Glyph = shippedGlyph(kind, 32);
+        const QImage im = btn.grab().toImage();
+        const QRect g = btn.Face().glyphRect;
+        ASSERT_FALSE(g.isEmpty());
+        int drawn = 0;
+        for (int y = g.top(); y <= g.bottom(); ++y)
+            for (int x = g.left(); x <= g.right(); ++x)
+                drawn += im.pixelColor(x, y) != ColorToQColor(green);
+        EXPECT_GT(drawn, 20);
+    }
 }

@@ -159,6 +159,8 @@ void TDlg_62::buildLayout() {
     Btn_DeleteAction = button(Panel_Tool_Action, actions, "Btn_DeleteAction", QStringLiteral("Удалить"));
     Btn_NewCard = button(Panel_Tool_Action, actions, "Btn_NewCard", QString());
     Btn_NewCard->setToolTip(QStringLiteral("Новая карточка товара"));
+    // There is no picture for the glyph-only button that works: its hint stands as its caption.
+    Btn_NewAction->setText(Btn_NewAction->toolTip());
     actions->addStretch();
     rowsLayout->addWidget(Panel_Tool_Action);
     connect(Btn_NewAction, &QToolButton::clicked, this, [this] { newRow(); });
@@ -175,6 +177,11 @@ void TDlg_62::buildLayout() {
     PC->addTab(new QWidget, QStringLiteral("Предпечать"));
     PC->addTab(new QWidget, QStringLiteral("Постпечать"));
     PC->addTab(new QWidget, QStringLiteral("Услуги"));
+    // The other tabs and the header's buttons come with the order's header, materials and printing.
+    for (int tab = 1; tab < PC->count(); ++tab)
+        PC->setTabEnabled(tab, false);
+    for (TmBtn* unbuilt : {Btn_Option, Btn_ATT, Btn_TypePay, Btn_Print, Btn_ReadyGoods, Btn_330, Btn_NewCard})
+        unbuilt->setEnabled(false);
     split->addWidget(Panel3);
     split->addWidget(PC);
     main->addWidget(split, 1);

@@ -185,7 +185,7 @@ void TForm_Glk::buildUi() {
     Btn_Load_Account = new TmBtn(tools);
     Btn_Load_Account->setObjectName(QStringLiteral("Btn_Load_Account"));
     Btn_Load_Account->setToolTip(QStringLiteral("Загрузить данные"));
-    Btn_Load_Account->setIcon(shippedIcon(ShippedIcon::Reload));
+    Btn_Load_Account->Glyph = shippedGlyph(ShippedIcon::Reload, 32);
     Btn_Load_Account->setFixedSize(50, 50);
     toolColumn->addWidget(Btn_Load_Account);
     toolColumn->addStretch(1);

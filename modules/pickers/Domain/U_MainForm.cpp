@@ -104,7 +104,7 @@ void TMainForm::buildUi() {
     Btn_Ins->setEnabled(false);
     Btn_Cancel = addToolButton(Panel_TOOL, "Btn_Cancel", QString());
     Btn_Cancel->setToolTip(QStringLiteral("Выход"));
-    Btn_Cancel->setIcon(shippedIcon(ShippedIcon::Close));
+    Btn_Cancel->Glyph = shippedGlyph(ShippedIcon::Close, 16);
     layout->addWidget(Panel_TOOL);
 
     connect(find, &QAction::triggered, this, [this] { ItemSearch(Variant(C_Search->text())); });

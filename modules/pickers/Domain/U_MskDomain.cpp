@@ -66,7 +66,7 @@ TMskDomain::TMskDomain(db::Connection& connection)
     Btn_Cancel = new TmBtn(Panel_TOOL);
     Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
     Btn_Cancel->setToolTip(QStringLiteral("Выход"));
-    Btn_Cancel->setIcon(shippedIcon(ShippedIcon::Close));
+    Btn_Cancel->Glyph = shippedGlyph(ShippedIcon::Close, 16);
     tools->addWidget(Btn_Ok);
     tools->addWidget(Btn_Cancel);
     layout->addWidget(Panel_TOOL);

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -176,6 +177,17 @@ TEST_F(YarvelTest, RowFiguresFollowTheInputsAreSavedAndReadBackTheSame) {
     open(id, [&](QWidget* form) {
         shown = true;
         EXPECT_TRUE(form->windowTitle().endsWith(u"Заказ типографии")) << form->windowTitle().toStdString();
+        // Nothing unbuilt looks live: the header's buttons and the other tabs wait for their parts; the
+        // new-row button, which works, says what it does.
+        for (const char* unbuilt : {"Btn_Option", "Btn_ATT", "Btn_TypePay", "Btn_Print", "Btn_ReadyGoods",
+                                    "Btn_330", "Btn_NewCard"})
+            EXPECT_FALSE(form->findChild<QToolButton*>(unbuilt)->isEnabled()) << unbuilt;
+        auto* tabs = form->findChild<QTabWidget*>("PC");
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_TRUE(tabs->isTabEnabled(0));
+        for (int tab = 1; tab < tabs->count(); ++tab)
+            EXPECT_FALSE(tabs->isTabEnabled(tab)) << tab;
+        EXPECT_EQ(form->findChild<QToolButton*>("Btn_NewAction")->text(), QStringLiteral("Новая строка"));
         click(form, "Btn_NewAction");
         click(form, "C_Format_Btn");
         click(form, "C_Color_Btn");
