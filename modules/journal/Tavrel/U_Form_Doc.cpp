@@ -563,6 +563,10 @@ void TForm_Doc::keyPressEvent(QKeyEvent* event) {
         CancelRequested = true;
         return;
     }
+    if (event->key() == Qt::Key_E && event->modifiers() == Qt::AltModifier) {
+        Btn_ExcelClick();
+        return;
+    }
     if (event->key() == Qt::Key_H && event->modifiers() == Qt::AltModifier) {
         QWidget* w = QApplication::widgetAt(QCursor::pos());
         for (; w && w != this && w->property("helpKeyword").isNull(); w = w->parentWidget()) {

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -794,4 +795,25 @@ TEST_F(TavrelLife, ASynchronisationRequestListsTheKindsDocumentsOfThePeriodFromT
         types << QString::number(k.type);
     EXPECT_TRUE(types.contains(QStringLiteral("330")));
     EXPECT_FALSE(types.contains(QStringLiteral("100")) || types.contains(QStringLiteral("99")));
+}
+
+TEST_F(TavrelLife, TheHostsExportRequestAndAltEWriteTheGridToASpreadsheet) {
+    focus(330);
+    setPeriod(QDate(2024, 1, 1), QDate(2024, 1, 31));
+    load();
+    ASSERT_GT(view->model()->rowCount(), 0);
+    QTemporaryDir folder;
+    const QString byHost = folder.filePath(QStringLiteral("host.xlsx"));
+    const QString byKey = folder.filePath(QStringLiteral("key.xlsx"));
+    {
+        auto answer = answerFileDialog(byHost);
+        sendNotice(handleOf(form), 900, 3);
+    }
+    {
+        auto answer = answerFileDialog(byKey);
+        QTest::keyClick(form, Qt::Key_E, Qt::AltModifier);
+    }
+    EXPECT_GT(QFileInfo(byHost).size(), 0);
+    EXPECT_GT(QFileInfo(byKey).size(), 0);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << messages().toStdString();
 }
