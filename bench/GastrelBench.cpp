@@ -8,7 +8,11 @@
 //    within 1.2 times of the balances grouped as above and the month's postings converted and grouped per
 //    account;
 //  - the window's correspondence of all accounts within 1.2 times of a GROUP BY of the month's postings per
-//    account and corresponding account, and in a chosen currency of the same with the conversion.
+//    account and corresponding account, and in a chosen currency of the same with the conversion;
+//  - the posting journal of the month within 1.5 times of the month's postings as stored in its order, the
+//    chess sheet of the year within 1.5 times of the year's turnovers grouped per account and corresponding
+//    account, and the journal-order of the year by day of the busiest account without analytics within 1.5
+//    times of its turnovers grouped per day and corresponding account with its opening balance.
 // The last month of each company is measured; a second currency with a rate is added to each company.
 // --keep reuses companies left by an earlier run; --postings N,N names the sizes. Each benchmark runs
 // nine times, interleaved at random with the others, unless --benchmark_repetitions or
@@ -18,6 +22,7 @@
 
 #include "bench/BenchCompany.h"
 #include "bench/RatioReporter.h"
+#include "modules/ledger/Gastrel/GlkJournalSql.h"
 #include "modules/ledger/Gastrel/GlkSql.h"
 
 #include <QCoreApplication>
@@ -112,6 +117,25 @@ const char* const fairCorrespondence =
     "select UnitID, CorID, Unit::text, Cor::text, sum(Pul_D_A), sum(Pul_C_A) from dbo.UnAct "
     "where Date_Up = $1::date group by UnitID, CorID, Unit, Cor";
 
+// The posting journal of a month as stored, in the journal's order: the same rows without their titles.
+const char* const fairJournal = "select u.Ord, u.SourceID, u.VdcID, u.DocDate, u.DocNum, u.Unit::text, "
+                                "u.Cor::text, u.Pul_D_A, u.Pul_C_A, "
+                                "u.Price, u.Un_1_ID, u.Un_2_ID, u.Cor_1_ID, u.Cor_2_ID, u.San_D_A + "
+                                "u.San_C_A, u.TypeDoc, u.Valute, u.Curs "
+                                "from dbo.UnAct u where u.DocDate >= $1::date and u.DocDate < $2::date + 1 "
+                                "order by u.DocDate, u.DocNum, u.Ord";
+// The chess sheet's figures: the year's turnovers per account and corresponding account.
+const char* const fairChess = "select UnitID, CorID, sum(Pul_D_A) from dbo.UnAct "
+                              "where DocDate >= $1::date and DocDate < $2::date + 1 group by UnitID, CorID";
+// The journal-order's figures: one account's turnovers of the year per day and corresponding account, and
+// its balance at the start.
+const char* const fairOrder =
+    "select u.DocDate::date, u.CorID, sum(u.Pul_D_A), sum(u.Pul_C_A) from dbo.UnAct u "
+    "where u.UnitID = $3::uuid and u.DocDate >= $1::date + 1 and u.DocDate < $2::date + 1 group by 1, 2";
+const char* const fairOrderOpening =
+    "select sum(Pul_D_S - Pul_C_S) from dbo.UnSaldo where UnitID = $3::uuid "
+    "and Date_Up = date_trunc('month', $1::date + 1)::date and $2::date is not null";
+
 enum class Side {
     Fair,
     Routine,
@@ -121,8 +145,65 @@ enum class Side {
     FairCor,
     WindowCor,
     FairCorChosen,
-    WindowCorChosen
+    WindowCorChosen,
+    FairJournal,
+    WindowJournal,
+    FairChess,
+    WindowChess,
+    FairOrder,
+    WindowOrder
 };
+
+// The year of the last month, and the account with the most postings in it (the cash desk).
+const char* const yearStart = "2024-01-01";
+const char* const yearEnd = "2024-12-31";
+const char* const monthEnd = "2024-12-31";
+
+std::string busiestAccount(PGconn* c) {
+    Result r(PQexec(c,
+                    "select UnitID::text from dbo.UnAct u where dbo.MskCount('ACCOUNTAGENT', u.UnitID) = 0 "
+                    "group by UnitID order by count(*) desc limit 1"),
+             &PQclear);
+    return PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) ? PQgetvalue(r.get(), 0, 0) : "";
+}
+
+// A uuid[] literal of the first column of a result.
+std::string idArray(PGresult* r) {
+    std::string a = "{";
+    for (int i = 0; i < PQntuples(r); ++i) {
+        std::string id = PQgetvalue(r, i, 0);
+        std::erase(id, '{');
+        std::erase(id, '}');
+        a += (i ? "," : "") + id;
+    }
+    return a + "}";
+}
+
+// The window's statements of the chess sheet and journal-order, in the order the window runs them.
+int64_t windowRun(PGconn* c, Side side, const std::string& account) {
+    using namespace zelm::gastrel;
+    if (side == Side::WindowChess) {
+        Result accounts = zelm::bench::mustRun(c, chessAccountsSql().toStdString(), {yearStart, yearEnd});
+        const int n = PQntuples(accounts.get());
+        return PQntuples(zelm::bench::mustRun(c, chessSheetSql(true, n).toStdString(),
+                                              {yearStart, yearEnd, idArray(accounts.get())})
+                             .get());
+    }
+    const std::string before = "2023-12-31";
+    Result debit =
+        zelm::bench::mustRun(c, orderCorrespondentsSql(true).toStdString(), {yearStart, yearEnd, account});
+    Result credit =
+        zelm::bench::mustRun(c, orderCorrespondentsSql(false).toStdString(), {yearStart, yearEnd, account});
+    // No analytics chosen: the benchmark's client sends no Nulls, so they are written into the statement.
+    std::string sql = journalOrderSql(false, PQntuples(debit.get()), PQntuples(credit.get())).toStdString();
+    for (const auto& [from, to] : {std::pair{"$4::uuid", "null::uuid"}, std::pair{"$5::uuid", "null::uuid"},
+                                   std::pair{"$6::", "$4::"}, std::pair{"$7::", "$5::"}})
+        for (size_t at = sql.find(from); at != std::string::npos; at = sql.find(from, at))
+            sql.replace(at, std::strlen(from), to);
+    return PQntuples(
+        zelm::bench::mustRun(c, sql, {before, yearEnd, account, idArray(debit.get()), idArray(credit.get())})
+            .get());
+}
 
 void trial(benchmark::State& state, Side side) {
     const Company& company = companies.at(size_t(state.range(0)));
@@ -163,14 +244,43 @@ void trial(benchmark::State& state, Side side) {
         statements = {correspondenceSql(true).toStdString()};
         params.push_back(chosenCurrency);
         break;
+    case Side::FairJournal:
+        statements = {fairJournal};
+        params.push_back(monthEnd);
+        break;
+    case Side::WindowJournal:
+        statements = {postingJournalSql(false, false, false).toStdString()};
+        params.push_back(monthEnd);
+        break;
+    case Side::FairChess:
+        statements = {fairChess};
+        params = {yearStart, yearEnd};
+        break;
+    case Side::FairOrder:
+        statements = {fairOrder, fairOrderOpening};
+        params = {"2023-12-31", yearEnd, busiestAccount(conn.get())};
+        break;
+    case Side::WindowChess:
+    case Side::WindowOrder:
+        break;
     }
     int64_t rows = 0;
+    if (side == Side::WindowChess || side == Side::WindowOrder) {
+        const std::string account = busiestAccount(conn.get());
+        for (auto _ : state)
+            rows = windowRun(conn.get(), side, account);
+        state.counters["rows"] = double(rows);
+        state.SetLabel(company.label);
+        return;
+    }
     for (auto _ : state)
         for (const std::string& s : statements) {
             // Both parameters go to every statement; those that use one ignore the other, typed anyway.
             std::vector<std::string> p = params;
             if (p.size() > 1 && s.find("$2") == std::string::npos)
                 p.resize(1);
+            if (p.size() > 2 && s.find("$3") == std::string::npos)
+                p.resize(2);
             rows = PQntuples(zelm::bench::mustRun(conn.get(), s, p).get());
         }
     state.counters["rows"] = double(rows);
@@ -206,6 +316,25 @@ void BM_CorWindowChosen(benchmark::State& s) {
     trial(s, Side::WindowCorChosen);
 }
 
+void BM_JournalFair(benchmark::State& s) {
+    trial(s, Side::FairJournal);
+}
+void BM_JournalWindow(benchmark::State& s) {
+    trial(s, Side::WindowJournal);
+}
+void BM_ChessFair(benchmark::State& s) {
+    trial(s, Side::FairChess);
+}
+void BM_ChessWindow(benchmark::State& s) {
+    trial(s, Side::WindowChess);
+}
+void BM_OrderFair(benchmark::State& s) {
+    trial(s, Side::FairOrder);
+}
+void BM_OrderWindow(benchmark::State& s) {
+    trial(s, Side::WindowOrder);
+}
+
 void registerAll() {
     const std::pair<const char*, void (*)(benchmark::State&)> all[] = {
         {"BM_TrialFair", &BM_TrialFair},
@@ -216,7 +345,13 @@ void registerAll() {
         {"BM_CorFair", &BM_CorFair},
         {"BM_CorWindow", &BM_CorWindow},
         {"BM_CorFairChosen", &BM_CorFairChosen},
-        {"BM_CorWindowChosen", &BM_CorWindowChosen}};
+        {"BM_CorWindowChosen", &BM_CorWindowChosen},
+        {"BM_JournalFair", &BM_JournalFair},
+        {"BM_JournalWindow", &BM_JournalWindow},
+        {"BM_ChessFair", &BM_ChessFair},
+        {"BM_ChessWindow", &BM_ChessWindow},
+        {"BM_OrderFair", &BM_OrderFair},
+        {"BM_OrderWindow", &BM_OrderWindow}};
     for (const auto& [name, fn] : all) {
         auto* b = benchmark::RegisterBenchmark(name, fn);
         for (size_t i = 0; i < companies.size(); ++i)
@@ -282,6 +417,12 @@ int main(int argc, char** argv) {
                           "BM_CorFair" + arg, 1.2});
         ratios.push_back({"correspondence, chosen currency / its bare GROUP BY" + size,
                           "BM_CorWindowChosen" + arg, "BM_CorFairChosen" + arg, 1.2});
+        ratios.push_back({"posting journal of a month / its bare rows" + size, "BM_JournalWindow" + arg,
+                          "BM_JournalFair" + arg, 1.5});
+        ratios.push_back({"chess sheet of a year / bare GROUP BY" + size, "BM_ChessWindow" + arg,
+                          "BM_ChessFair" + arg, 1.5});
+        ratios.push_back({"journal-order of a year by day / bare GROUP BY" + size, "BM_OrderWindow" + arg,
+                          "BM_OrderFair" + arg, 1.5});
     }
     return printRatios(reporter, ratios) ? 0 : 1;
 }

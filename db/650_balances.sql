@@ -324,6 +324,10 @@ begin
         select a.*, case when p_valute = 0 then a.own else p_valute end as vlt,
                case when p_valute = 0 then 1::numeric
                     else dbo.GetRate(a.own, p_month)::numeric / dbo.GetRate(p_valute, p_month)::numeric end as rate,
+               -- Closing balances convert at the month's last day, as dbo.V_Pul does for them.
+               case when p_valute = 0 then 1::numeric
+                    else dbo.GetRate(a.own, (p_month + interval '1 month - 1 day')::date)::numeric
+                         / dbo.GetRate(p_valute, (p_month + interval '1 month - 1 day')::date)::numeric end as rate_e,
                p_month > h as beyond
           from acc a
     )
@@ -332,7 +336,7 @@ begin
            round(case when a.beyond then a.ce else a.cs end * a.rate, 4),
            round(case when a.beyond then 0 else a.da end * a.rate, 4),
            round(case when a.beyond then 0 else a.ca end * a.rate, 4),
-           round(a.de * a.rate, 4), round(a.ce * a.rate, 4),
+           round(a.de * a.rate_e, 4), round(a.ce * a.rate_e, 4),
            coalesce(a.typ, '') <> '4' and a.keyed and a.card <> a.de - a.ce, a.title, a.vlt,
            (select c.MVL from dbo.Object cur join dbo.VarMvl c on c.MasterID = cur.RowGuid and c.FieldName = 'VALUTECODE'
              where cur.ClassID = 'RATEMONEY' and cur.Code = a.vlt::text::citext limit 1)

@@ -1,6 +1,7 @@
 // The trial balance routine and the ledger window's statements (trial balance and correspondence) give
 // the very figures they gave before they were made set-based: the former ones are kept here as they stood
-// and compared row by row, on the small company of LedgerTest and on a generated company, in the
+// (with closing balances in a chosen currency converted at the month's last day, as dbo.V_Pul converts
+// them) and compared row by row, on the small company of LedgerTest and on a generated company, in the
 // accounts' own and in a chosen currency, with the goods-card flag, in months before, inside and after the
 // balances.
 #include "LedgerTest.h"
@@ -45,14 +46,18 @@ begin
                r.acct in (select k.id from dbo.acc_keyed_ids() k(id)) as keyed,
                case when p_valute = 0 then 1::numeric
                     else dbo.GetRate(coalesce(v.IVL, 0), p_month)::numeric / dbo.GetRate(p_valute, p_month)::numeric
-               end as rate
+               end as rate,
+               case when p_valute = 0 then 1::numeric
+                    else dbo.GetRate(coalesce(v.IVL, 0), (p_month + interval '1 month - 1 day')::date)::numeric
+                         / dbo.GetRate(p_valute, (p_month + interval '1 month - 1 day')::date)::numeric
+               end as rate_e
           from rows r
           left join dbo.VarMvl ty on ty.MasterID = r.acct and ty.FieldName = 'TYPEACCOUNT'
           left join dbo.VarIvl v on v.MasterID = r.acct and v.FieldName = 'VALUTE'
     )
     select a.acct, a.code, a.typ,
            round(a.ds * a.rate, 4), round(a.cs * a.rate, 4), round(a.da * a.rate, 4), round(a.ca * a.rate, 4),
-           round(a.de * a.rate, 4), round(a.ce * a.rate, 4),
+           round(a.de * a.rate_e, 4), round(a.ce * a.rate_e, 4),
            coalesce(a.typ, '') <> '4' and a.keyed and a.card <> a.de - a.ce
       from acc a
      order by a.code;

@@ -52,6 +52,7 @@ struct ViewColumn {
     bool centre = false; // code columns
     bool button = false; // a clickable title
     bool date = false;
+    QString format; // a display format other than the money format
 };
 
 struct ViewSpec {

@@ -1,6 +1,11 @@
 #include "U_Form_Glk.h"
 
 #include "GlkDraw.h"
+#include "GlkJurnal.h"
+#include "GlkOrder.h"
+#include "GlkShahmat.h"
+#include "GlkTools.h"
+#include "GlkTrade.h"
 #include "controls/ShippedIcons.h"
 
 #include "controls/ColorScheme.h"
@@ -30,6 +35,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabBar>
@@ -48,48 +54,13 @@ const QString moneyFormat = QStringLiteral("########0.00");
 const QString footerFormat = QStringLiteral("#,##0.00");
 constexpr int recordRole = Qt::UserRole + 1;
 
-Variant isoDate(const QDate& d) {
-    return Variant(d.toString(Qt::ISODate));
-}
-
 Variant settingsOf(const VarSrm* srm) {
     return srm && !IsEmptyVar(srm->VarID) ? srm->VarID : Variant::null();
-}
-
-QWidget* toolPanel(QWidget* parent, const char* name) {
-    auto* panel = new QWidget(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    panel->setAutoFillBackground(true);
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(2, 2, 2, 2);
-    return panel;
-}
-
-TmGrid* dataGrid(QWidget* parent, const char* name) {
-    auto* grid = new TmGrid(parent);
-    grid->setObjectName(QString::fromLatin1(name));
-    grid->setReadOnly(true);
-    grid->setFooterVisible(true);
-    return grid;
 }
 
 const TDn_Rec* recordOf(const QTreeWidgetItem* item) {
     return item ? static_cast<const TDn_Rec*>(item->data(0, recordRole).value<void*>()) : nullptr;
 }
-
-// Tells the host window that a load begins, and that it ended on every way out.
-class HostBusy {
-public:
-    explicit HostBusy(const VarSrm* srm) : host_(srm ? srm->FrmHnd.toInt64() : 0) {
-        sendNotice(host_, notice::Work, 0);
-    }
-    ~HostBusy() { sendNotice(host_, notice::Work, 1); }
-    HostBusy(const HostBusy&) = delete;
-    HostBusy& operator=(const HostBusy&) = delete;
-
-private:
-    WindowHandle host_;
-};
 
 bool sameId(const Variant& a, const Variant& b) {
     return !IsEmptyVar(a) && !IsEmptyVar(b) && a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
@@ -131,6 +102,11 @@ void TForm_Glk::buildUi() {
 
     Panel_TOOL_BUH = toolPanel(sheet, "Panel_TOOL_BUH");
     Btn_Load = addToolButton(Panel_TOOL_BUH, "Btn_Load", QStringLiteral("Загрузка"));
+    Btn_Load->installEventFilter(this);
+    Btn_Prn_Buh = addToolButton(Panel_TOOL_BUH, "Btn_Prn_Buh", QStringLiteral("Печать"));
+    Btn_Calc = addToolButton(Panel_TOOL_BUH, "Btn_Calc", QStringLiteral("Расчет"));
+    Btn_Menu = addToolButton(Panel_TOOL_BUH, "Btn_Menu", QStringLiteral("Меню"));
+    Btn_Menu->hide();
     Date_Saldo = new TmMonth(Panel_TOOL_BUH);
     Date_Saldo->setObjectName(QStringLiteral("Date_Saldo"));
     Date_Saldo->setMinimumWidth(140);
@@ -188,6 +164,20 @@ void TForm_Glk::buildUi() {
     Btn_Load_Account->Glyph = shippedGlyph(ShippedIcon::Reload, 32);
     Btn_Load_Account->setFixedSize(50, 50);
     toolColumn->addWidget(Btn_Load_Account);
+    auto toolCell = [&](const char* name, const QString& hint, const QString& text) {
+        auto* b = new TmBtn(tools);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(hint);
+        b->setText(text);
+        b->setFixedSize(50, 50);
+        toolColumn->addWidget(b);
+        return b;
+    };
+    Btn_XLS = toolCell("Btn_XLS", QStringLiteral("Передача в Excel"), QStringLiteral("Excel"));
+    Btn_Calc_Account = toolCell("Btn_Calc_Account", QStringLiteral("Расчет"), QStringLiteral("Расчет"));
+    Btn_Del_Act = toolCell("Btn_Del_Act", QStringLiteral("Удалить"), QStringLiteral("Удалить"));
+    Btn_Calc_Account->hide();
+    Btn_Del_Act->hide();
     toolColumn->addStretch(1);
     anLayout->addWidget(tools);
     Grid_An = dataGrid(Panel_Grid_An, "Grid_An");
@@ -220,6 +210,85 @@ void TForm_Glk::buildUi() {
     });
     for (TmGrid* g : {Grid, Grid_Cor, Grid_An})
         g->view()->installEventFilter(this);
+    connect(Btn_XLS, &QToolButton::clicked, this, &TForm_Glk::Btn_XLSClick);
+    connect(Btn_Calc_Account, &QToolButton::clicked, this, &TForm_Glk::Btn_Calc_AccountClick);
+    connect(Btn_Del_Act, &QToolButton::clicked, this, &TForm_Glk::Btn_Del_ActClick);
+    connect(Btn_Calc, &QToolButton::clicked, this,
+            [this] { P_Function.popup(Btn_Calc->mapToGlobal(QPoint(0, Btn_Calc->height()))); });
+    connect(Btn_Prn_Buh, &QToolButton::clicked, this, [this] { ПечатьClick(Btn_Prn_Buh); });
+    connect(Btn_Menu, &QToolButton::clicked, this,
+            [this] { P_Menu.popup(Btn_Menu->mapToGlobal(QPoint(0, Btn_Menu->height()))); });
+    for (auto [text, slot] : std::initializer_list<std::pair<const char*, void (TForm_Glk::*)()>>{
+             {"Экспорт остатков", &TForm_Glk::P_AccountXML_LoadClick},
+             {"Импорт остатков", &TForm_Glk::P_AccountXML_SaveClick},
+             {"Запросить остатки от других баз", &TForm_Glk::P_Request_SaldoClick}})
+        connect(F_Month.addAction(QString::fromUtf8(text)), &QAction::triggered, this, slot);
+    for (auto [text, slot] : std::initializer_list<std::pair<const char*, void (TForm_Glk::*)()>>{
+             {"Расчет оборотов", &TForm_Glk::I_DannockClick},
+             {"Установка остатков", &TForm_Glk::P_SaldoMoveClick},
+             {"Перенос остатков  по счету", &TForm_Glk::I_AccountSaldo_ALLClick},
+             {"Балансировка ", &TForm_Glk::P_BalansActionClick},
+             {"Удалить пустые строки", &TForm_Glk::N1Click}}) {
+        QAction* a = P_Function.addAction(QString::fromUtf8(text));
+        connect(a, &QAction::triggered, this, slot);
+        if (slot == &TForm_Glk::P_BalansActionClick) {
+            balancingItem_ = a;
+            a->setVisible(false);
+        }
+    }
+    // The pop-up menus of the grids.
+    for (auto [grid, slot] : std::initializer_list<std::pair<TmGrid*, void (TForm_Glk::*)()>>{
+             {Grid, &TForm_Glk::P_Grid_Swod_IClick}, {Grid_Cor, &TForm_Glk::P_Grid_Cor_IClick}}) {
+        auto* menu = new QMenu(grid);
+        connect(menu->addAction(QStringLiteral("Экспорт в Excel")), &QAction::triggered, this, slot);
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, this,
+                [grid, menu](const QPoint& at) { menu->popup(grid->mapToGlobal(at)); });
+    }
+    buildTabs();
+}
+
+void TForm_Glk::buildTabs() {
+    auto srm = [this] { return Srm; };
+    jurnal_ = new TabJurnal(Q_Var.connection(), srm, PC);
+    PC->addTab(jurnal_, QStringLiteral("Журнал проводок"));
+    order_ = new TabOrder(Q_Var.connection(), srm, PC);
+    PC->addTab(order_, QStringLiteral("Журнал ордера"));
+    shahmat_ = new TabShahmat(Q_Var.connection(), PC);
+    PC->addTab(shahmat_, QStringLiteral("Шахматка"));
+    connect(jurnal_->Btn_Option, &QToolButton::clicked, this, &TForm_Glk::Btn_OptionClick);
+    connect(order_->Btn_JurToXls, &QToolButton::clicked, this, &TForm_Glk::Btn_JurToXlsClick);
+}
+
+void TForm_Glk::Btn_OptionClick() {
+    QPointer<TBox>& box = moduleState().OptionsBox;
+    if (!box)
+        box = new TBox(this);
+    box->ParentForm = handleOf(this);
+    box->MessageID = 1;
+    box->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    QWidget* panel = jurnal_->P_Default;
+    panel->adjustSize();
+    box->setFixedSize(panel->width() + 8, panel->height() + 10);
+    box->move(jurnal_->Btn_Option->mapToGlobal(QPoint(0, 0)).x(), Grid->mapToGlobal(QPoint(0, 0)).y());
+    box->layout()->addWidget(panel);
+    panel->move(0, 0);
+    panel->show();
+    box->setWindowTitle(Translate(Q_Var, section, QStringLiteral("Опции")));
+    box->show();
+    box->activateWindow();
+}
+
+void TForm_Glk::optionsBoxLeft() {
+    QPointer<TBox>& box = moduleState().OptionsBox;
+    QWidget* panel = jurnal_->P_Default;
+    panel->hide();
+    panel->setParent(jurnal_);
+    if (box) {
+        box->close();
+        box->deleteLater();
+    }
+    box = nullptr;
 }
 
 QString TForm_Glk::monitoringIni() const {
@@ -235,19 +304,6 @@ void TForm_Glk::saveLayout() {
     }
     GridFitColumns(*Grid);
     GridFitColumns(*Grid_Cor);
-}
-
-bool TForm_Glk::prepare() {
-    // The role entry that opened the window must be one the user holds.
-    try {
-        const Variant user = Srm ? GetObjectID(Q_Var, Variant("USERS"), Srm->Login) : Variant::null();
-        if (!IsEmptyVar(user) && CheckMskPart(Q_Var, Variant("ROLESUSER"), user, Variant(ZeroPad(RoleID, 2))))
-            return true;
-        ShowInfo(QStringLiteral("Нет прав на работу с разделом «Бухгалтерия»"));
-    } catch (const std::exception& e) {
-        ShowInfo(QString::fromUtf8(e.what()));
-    }
-    return false;
 }
 
 void TForm_Glk::showEvent(QShowEvent* event) {
@@ -309,19 +365,34 @@ void TForm_Glk::formShow() {
     if (corWidth > 0)
         Splitter1->setSizes({qMax(100, Splitter1->width() - corWidth), corWidth});
     buildTrialColumns();
+    buildPrintMenu();
+    const QDate today = workingDate();
+    const QDate monthEnd(today.year(), today.month(), today.daysInMonth());
+    jurnal_->setPeriod(today, monthEnd);
+    order_->Btn_Load_OrderClick();
     if (TypeInterFace == 3) {
         P_Menu.clear();
         FillRoleMenu(&P_Menu, Q_Var, App, this, Srm);
+        Btn_Menu->setVisible(!P_Menu.isEmpty());
     }
-    setMonth(Srm && Srm->Date_Cur != 0 ? QDate(1899, 12, 30).addDays(qint64(Srm->Date_Cur))
-                                       : QDate::currentDate());
+    order_->setPeriod(today, monthEnd);
+    shahmat_->setPeriod(today, monthEnd);
+    order_->setDays(true);
+    setMonth(today);
     valuteSingle_ = ReadLvl(Q_Var, settingsOf(Srm), Variant("VALUTESINGLE"));
     L_Valute->setVisible(!valuteSingle_);
     C_Valute->setVisible(!valuteSingle_);
     if (TmGridColumn* c = Grid->columnByField(QStringLiteral("Valute")))
         c->setVisible(!valuteSingle_);
+    if (valuteSingle_)
+        jurnal_->hideCurrency();
     GridFitColumns(*Grid);
     GridFitColumns(*Grid_Cor);
+}
+
+QDate TForm_Glk::workingDate() const {
+    return Srm && Srm->Date_Cur != 0 ? QDate(1899, 12, 30).addDays(qint64(Srm->Date_Cur))
+                                     : QDate::currentDate();
 }
 
 void TForm_Glk::buildTrialColumns() {
@@ -419,12 +490,15 @@ void TForm_Glk::Btn_LoadClick() {
     if (Q_Swod.recordCount() > 0) {
         Q_Swod.first();
         swodAfterScroll();
+        balancingItem_->setVisible(Q_Swod.field(QStringLiteral("Pul_D_E")).asVariant().toDouble() !=
+                                   Q_Swod.field(QStringLiteral("Pul_C_E")).asVariant().toDouble());
     }
     Q_Swod.events().afterScroll = [this](db::Dataset&) { swodAfterScroll(); };
     GridFitColumns(*Grid);
 }
 
 void TForm_Glk::swodClosed() {
+    balancingItem_->setVisible(false);
     Q_Cor.close();
     Q_UnSaldo.close();
     Grid_An->clearColumns();
@@ -501,8 +575,16 @@ void TForm_Glk::SetAcc(const Variant& AccountID) {
     Grid_An->clearColumns();
     Q_UnSaldo.close();
     view_ = AnalyticView::None;
-    if (!IsEmptyVar(AccountID) && GetMskCount(Q_Var, Variant("ACCOUNTAGENT"), AccountID) > 0)
+    Btn_Calc_Account->hide();
+    Btn_Del_Act->hide();
+    if (!IsEmptyVar(AccountID) && GetMskCount(Q_Var, Variant("ACCOUNTAGENT"), AccountID) > 0) {
         An_1_Load();
+        if (GetTemaMskID(Q_Var, Variant("A_42"), AccountID)) {
+            Btn_Calc_Account->show();
+            Btn_Del_Act->show();
+            Grid_An->clearColumns();
+        }
+    }
 }
 
 void TForm_Glk::An_1_Load() {
@@ -541,8 +623,29 @@ void TForm_Glk::Btn_Load_AccountClick() {
     const Variant account = Q_Swod.field(QStringLiteral("UnitID")).asVariant();
     const AccountFacts facts = accountFacts(account);
     const TDn_Rec* rec = recordOf(node);
+    const bool child = node->parent() != nullptr;
+    const Variant object = rec && child ? rec->RowID : Variant::null();
     view_ = chooseView(facts);
-    const ViewSpec spec = viewSpec(view_, node->parent() != nullptr, facts);
+    ViewSpec spec;
+    switch (view_) {
+    case AnalyticView::Markup:
+        if (!child) {
+            Grid_An->clearColumns();
+            ShowInfo(Translate(Q_Var, section, QStringLiteral("Не выбран склад")));
+            return;
+        }
+        spec = markupSpec(ReadIvl(Q_Var, object, Variant("TYPESTOCK")).toInt() == 3);
+        break;
+    case AnalyticView::Goods:
+        spec = goodsView(account, object);
+        break;
+    case AnalyticView::Consignment:
+        spec = consignmentSpec(child);
+        break;
+    default:
+        spec = viewSpec(view_, child, facts);
+        break;
+    }
     showView(spec);
     if (spec.sql.isEmpty())
         return;
@@ -552,22 +655,49 @@ void TForm_Glk::Btn_Load_AccountClick() {
         params.push_back(Variant(Q_Swod.field(QStringLiteral("VLT")).asInt()));
     params.push_back(account);
     if (spec.limited)
-        params.push_back(rec ? rec->RowID : Variant::null());
+        params.push_back(object);
     Q_UnSaldo.setParams(std::move(params));
     openOrTell(Q_UnSaldo);
+}
+
+ViewSpec TForm_Glk::goodsView(const Variant& account, const Variant& stock) {
+    const bool child = !IsEmptyVar(stock);
+    std::vector<Variant> params{isoDate(monthKey()), account};
+    if (child)
+        params.push_back(stock);
+    QList<GoodsKind> kinds;
+    Sql_Help.setSql(goodsKindsSql(child));
+    Sql_Help.setParams(params);
+    if (Sql_Help.open())
+        for (Sql_Help.first(); !Sql_Help.eof(); Sql_Help.next())
+            kinds << GoodsKind{Sql_Help.value(0).toInt(), QString(), Sql_Help.value(1).toDouble(),
+                               Sql_Help.value(2).toDouble()};
+    for (GoodsKind& k : kinds)
+        k.title = GetTitleByCode(Q_Var, Variant("TYPEDOC"), Variant(QString::number(k.type)));
+    Sql_Help.setSql(goodsRegradingSql(child));
+    Sql_Help.setParams(params);
+    const bool regrading = Sql_Help.open() && Sql_Help.value(0).toBool();
+    return goodsSpec(kinds, regrading, child);
 }
 
 void TForm_Glk::showView(const ViewSpec& spec) {
     Grid_An->beginUpdate();
     Grid_An->clearColumns();
     for (const ViewColumn& v : spec.columns) {
-        TmGridColumn* c = Grid_An->addColumn(v.field, twoLevelCaption(Q_Var, section, v.caption), v.width);
-        if (v.money)
+        // Titles of three levels share their upper texts over neighbouring columns; two-level ones stand as
+        // two lines of one title.
+        QString caption = twoLevelCaption(Q_Var, section, v.caption);
+        if (v.caption.count(u'|') > 1)
+            caption.replace(u'\n', u'|');
+        TmGridColumn* c = Grid_An->addColumn(v.field, caption, v.width);
+        if (!v.format.isEmpty())
+            c->setDisplayFormat(v.format);
+        else if (v.money)
             c->setDisplayFormat(moneyFormat);
         if (v.date)
             c->setDisplayFormat(QStringLiteral("dd.mm.yyyy"));
         if (v.sum)
-            c->setFooter(TSummaryKind::skSum, footerFormat);
+            c->setFooter(TSummaryKind::skSum, v.money ? moneyFormat : QString());
         if (v.centre)
             c->setAlignment(Qt::AlignCenter);
         else if (v.money || v.sum)
@@ -617,7 +747,7 @@ void TForm_Glk::Grid_AnDblClick() {
     }
 }
 
-bool TForm_Glk::eventFilter(QObject* watched, QEvent* event) {
+bool TForm_Glk::keyFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_C && key->modifiers() == Qt::ControlModifier)
@@ -643,10 +773,67 @@ void TForm_Glk::keyPressEvent(QKeyEvent* event) {
 }
 
 qint64 TForm_Glk::onNotice(int wParam, qint64 lParam) {
-    // Only the reload of the accounts tab is the ledger's to answer here; close and print are not.
-    if (wParam == notice::Reload && lParam == 2 && PC->currentIndex() == 0)
+    // Export, the reload of the accounts and posting-journal tabs and the options box's lost focus are
+    // the ledger's to answer; close and print are not.
+    if (wParam == notice::Work && lParam == 3)
+        ExportToExcel();
+    else if (wParam == notice::Reload && lParam == 2 && PC->currentIndex() == 0)
         Btn_LoadClick();
+    else if (wParam == notice::Reload && lParam == 2 && PC->currentIndex() == 1)
+        jurnal_->Btn_Load_ActClick();
+    else if (wParam == notice::FrameFocusLost && lParam == 1)
+        optionsBoxLeft();
     return 0;
+}
+
+void TForm_Glk::ExportToExcel() {
+    jurnal_->ExportToExcel();
+}
+
+void TForm_Glk::Btn_Load_OrderClick() {
+    order_->Btn_Load_OrderClick();
+}
+
+void TForm_Glk::SetGrid(const Variant& JurID) {
+    order_->SetGrid(JurID);
+}
+
+void TForm_Glk::ПечатьClick(QWidget* Sender) {
+    P_Print.popup(Sender->mapToGlobal(QPoint(0, Sender->height())));
+}
+
+void TForm_Glk::SubMenu(int code) {
+    for (const RoleEntry& e : RoleEntries(Q_Var, Srm))
+        if (e.tag == code) {
+            RunRoleEntry(Q_Var, e, App, this, Srm);
+            return;
+        }
+}
+
+void TForm_Glk::buildPrintMenu() {
+    P_Print.clear();
+    Sql_Help.setSql(
+        QStringLiteral("select o.RowGuid::text, o.Title from dbo.Object o where o.ClassID = 'BALANSREPORT' "
+                       "and dbo.GetLvl(o.RowGuid, 'ACTIVE') = 1 "
+                       "and dbo.MskPart('ROLESREPORT', o.RowGuid, $1) = 1 order by o.Code"));
+    Sql_Help.setParams({Variant(ZeroPad(RoleID, 2))});
+    if (!Sql_Help.open())
+        return;
+    for (Sql_Help.first(); !Sql_Help.eof(); Sql_Help.next()) {
+        QAction* a = P_Print.addAction(Sql_Help.value(1).toString());
+        a->setToolTip(Sql_Help.value(0).toString());
+        a->setData(Sql_Help.value(0).toString());
+        connect(a, &QAction::triggered, this, [this, a] { Report(a); });
+    }
+}
+
+bool TForm_Glk::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Btn_Load && event->type() == QEvent::MouseButtonPress &&
+        pressOnArrow(Btn_Load, static_cast<QMouseEvent*>(event))) {
+        F_Month.popup(Btn_Load->mapToGlobal(QPoint(0, Btn_Load->height())));
+        return true;
+    }
+    return keyFilter(watched, event);
 }
 
 } // namespace zelm::gastrel

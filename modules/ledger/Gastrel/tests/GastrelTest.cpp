@@ -222,7 +222,7 @@ TEST_F(GastrelTest, CtrlCCopiesTheSelectedTrialBalanceRows) {
             .replace(QStringLiteral("."), dp));
 }
 
-TEST_F(GastrelTest, NoMonthOrNoRightIsToldAndLoadsNothing) {
+TEST_F(GastrelTest, NoMonthIsToldAndLoadsNothing) {
     auto form = openForm();
     ASSERT_TRUE(form);
     form->setMonth(QDate());
@@ -230,14 +230,9 @@ TEST_F(GastrelTest, NoMonthOrNoRightIsToldAndLoadsNothing) {
     EXPECT_FALSE(form->swod().isActive());
     ASSERT_FALSE(dialogs.messages.isEmpty());
     EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Не указан месяц оборотной ведомости"));
-
-    dialogs.messages.clear();
-    EXPECT_FALSE(openForm(99));
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Нет прав на работу с разделом «Бухгалтерия»"));
 }
 
-TEST_F(GastrelTest, ModuleOpensEmbeddedAndRefusesAUserWithoutTheRole) {
+TEST_F(GastrelTest, ModuleOpensEmbeddedFromAnyRoleEntry) {
     Module module(QStringLiteral("Gastrel.dll"));
     ASSERT_TRUE(module.isLoaded()) << module.errorText().toStdString();
     auto* docPrg = module.function<exports::FormModule>("Doc_Prg");
@@ -246,23 +241,61 @@ TEST_F(GastrelTest, ModuleOpensEmbeddedAndRefusesAUserWithoutTheRole) {
     QWidget host;
     host.resize(1000, 700);
     host.show();
-    QWidget* form = docPrg(nullptr, 2, 13, &host, 0, 0, 900, 600, &ds, &srm);
-    ASSERT_TRUE(form);
-    EXPECT_EQ(form->parentWidget(), &host);
-    EXPECT_EQ(form->findChild<QTabWidget*>(QStringLiteral("PC"))->tabText(0), QStringLiteral("Счета"));
-    QTest::mouseClick(form->findChild<QToolButton*>(QStringLiteral("Btn_Load")), Qt::LeftButton);
-    // The module carries its own copy of the grid: it is reached through Qt's own classes.
-    auto* grid = form->findChild<QWidget*>(QStringLiteral("Grid"));
-    ASSERT_TRUE(grid);
-    EXPECT_EQ(grid->findChild<QTreeView*>()->model()->rowCount(), 7);
-    delW(form);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
+    // A role entry the user's role list does not hold (another module's entry that opens the ledger)
+    // opens it too: the ledger asks no role of its own.
     srm.Login = Variant(QStringLiteral("nobody"));
-    EXPECT_EQ(docPrg(nullptr, 2, 13, &host, 0, 0, 900, 600, &ds, &srm), nullptr);
-    ASSERT_FALSE(dialogs.messages.isEmpty());
-    EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Нет прав на работу с разделом «Бухгалтерия»"));
+    for (int role : {13, 99}) {
+        QWidget* form = docPrg(nullptr, 2, role, &host, 0, 0, 900, 600, &ds, &srm);
+        ASSERT_TRUE(form) << role;
+        EXPECT_EQ(form->parentWidget(), &host);
+        EXPECT_EQ(form->findChild<QTabWidget*>(QStringLiteral("PC"))->tabText(0), QStringLiteral("Счета"));
+        QTest::mouseClick(form->findChild<QToolButton*>(QStringLiteral("Btn_Load")), Qt::LeftButton);
+        // The module carries its own copy of the grid: it is reached through Qt's own classes.
+        auto* grid = form->findChild<QWidget*>(QStringLiteral("Grid"));
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(grid->findChild<QTreeView*>()->model()->rowCount(), 7);
+        delW(form);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(docPrg(nullptr, 2, 13, &host, 0, 0, 900, 600, nullptr, &srm), nullptr);
+}
+
+TEST_F(GastrelTest, ChosenCurrencyConvertsClosingBalancesAtTheMonthsEndAsVPulDoes) {
+    const QString dollar =
+        object(QStringLiteral("RATEMONEY"), QStringLiteral("840"), QStringLiteral("Доллар"));
+    exec(QStringLiteral(
+             "insert into dbo.VarMvl (MasterID, FieldName, MVL) values ($1::uuid, 'VALUTECODE', 'USD')"),
+         {Variant(dollar)});
+    // 2 manat the dollar until the last day of January, then 4.
+    exec(QStringLiteral("insert into dbo.VarQiv (MasterID, DateStart, Price) values ($1::uuid, '2023-01-01', "
+                        "2), ($1::uuid, '2024-01-31', 4)"),
+         {Variant(dollar)});
+    auto form = openForm();
+    ASSERT_TRUE(form);
+    auto* currency = child<QComboBox>(form.get(), "C_Valute");
+    currency->setCurrentIndex(currency->findText(QStringLiteral("Доллар")));
+    click(form.get(), "Btn_Load");
+    // Opening at the 1st, turnovers at their days, closing at the 31st.
+    EXPECT_EQ(rows(form->swod(), amounts).section(u'\n', 0, 1),
+              QStringLiteral("41 0 0 150 60 45 0\n50 0 0 500 0 250 0"));
+    for (int r = 0; r < form->swod().recordCount(); ++r) {
+        form->swod().moveTo(r);
+        const Variant unit = form->swod().field(QStringLiteral("UnitID")).asVariant();
+        for (const auto& [field, mode] : {std::pair{"Pul_D_E", 5}, std::pair{"Pul_C_E", 6}})
+            EXPECT_EQ(form->swod().field(QString::fromLatin1(field)).asVariant().toDouble(),
+                      value(QStringLiteral("select dbo.V_Pul(840, $1::uuid, null, null, null, null, "
+                                           "'2024-01-01', $2)::float8"),
+                            {unit, Variant(mode)})
+                          .toDouble())
+                << form->swod().field(QStringLiteral("Unit")).asString().toStdString() << ' ' << field;
+    }
+    // February opens where January closed.
+    QTest::mouseClick(
+        child<TmMonth>(form.get(), "Date_Saldo")->findChild<QToolButton*>(QStringLiteral("BtnUp")),
+        Qt::LeftButton);
+    click(form.get(), "Btn_Load");
+    EXPECT_EQ(rows(form->swod(), amounts).section(u'\n', 0, 0), QStringLiteral("41 45 0 0 0 45 0"));
 }
 
 TEST_F(GastrelTest, EveryViewStatementRunsForTheRootAndAChild) {

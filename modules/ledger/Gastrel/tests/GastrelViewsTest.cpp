@@ -1,4 +1,5 @@
 // Which analytics view an account gets: the first rule that holds.
+#include "../GlkTrade.h"
 #include "../GlkViews.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +60,35 @@ TEST(GastrelViews, CostAccountsListTheSecondLevelAndLimitIt) {
     EXPECT_TRUE(child.sql.contains(QStringLiteral("s.Un_1_ID = $4")));
     EXPECT_EQ(child.columns[2].field, QStringLiteral("Title_Un_2"));
     EXPECT_FALSE(viewSpec(AnalyticView::TwoAnalytic, false, plain).limited);
-    // The trade views come later: their grid stays empty.
-    EXPECT_TRUE(viewSpec(AnalyticView::Goods, false, plain).sql.isEmpty());
+}
+
+TEST(GastrelViews, GoodsViewHasAPairOfColumnsPerKindAndSide) {
+    auto fields = [](const ViewSpec& v) {
+        QStringList f;
+        for (const ViewColumn& c : v.columns)
+            f << c.field;
+        return f.join(u' ');
+    };
+    const QString head = QStringLiteral("Un_2 Title_Un_2 Title_Measure Price San_D_S Pul_D_S ");
+    const QString tail = QStringLiteral("San_D_E Pul_D_E");
+    // A kind with receipts and issues gives four columns, one with debit sums of 0 no receipt columns.
+    const QList<GoodsKind> kinds{{310, QStringLiteral("Приход"), 310, 0},
+                                 {324, QStringLiteral("Перемещение"), 5, 5},
+                                 {330, QStringLiteral("Расход"), 0, 124}};
+    const ViewSpec v = goodsSpec(kinds, false, false);
+    EXPECT_EQ(fields(v), head +
+                             QStringLiteral("San_D_A_310 Pul_D_A_310 San_D_A_324 Pul_D_A_324 "
+                                            "San_C_A_324 Pul_C_A_324 San_C_A_330 Pul_C_A_330 ") +
+                             tail);
+    EXPECT_EQ(v.columns[6].caption, QStringLiteral("Приход|Приход|К-во"));
+    EXPECT_FALSE(v.limited);
+    // No kinds: the plain pairs; regrading adds its pair before the closing balance.
+    EXPECT_EQ(fields(goodsSpec({}, true, true)),
+              head + QStringLiteral("San_D_A Pul_D_A San_C_A Pul_C_A San_325 Pul_325 ") + tail);
+    EXPECT_TRUE(goodsSpec({}, true, true).limited);
+    // The markup view of a stock of type 3 is one totals row without quantities.
+    EXPECT_FALSE(fields(markupSpec(true)).contains(QStringLiteral("San_")));
+    EXPECT_TRUE(fields(markupSpec(false)).startsWith(QStringLiteral("Un_2 Title_Un_2 San_D_S_41")));
 }
 
 } // namespace zelm::gastrel

@@ -1,0 +1,219 @@
+#include "GlkJournalSql.h"
+
+namespace zelm::gastrel {
+
+namespace {
+
+// The posting's columns as the journal shows them; titles by key, the second analytic of a settlement
+// account named as its document. `own` chooses the journal's forms of the second titles and currency.
+QString postingColumns(bool own) {
+    const QString second =
+        own ? QStringLiteral("case when o1.ClassID = 'CONTRAGENT' then dbo.DocTitle(u.Un_2_ID) "
+                             "else o2.Title end as Title_Un_2, ")
+            : QStringLiteral("o2.Title as Title_Un_2, ");
+    const QString cor2 =
+        own ? QStringLiteral("case when c1.ClassID = 'CONTRAGENT' then dbo.DocTitle(u.Cor_2_ID) "
+                             "else c2.Title end as Title_Cor_2, ")
+            : QStringLiteral("c2.Title as Title_Cor_2, ");
+    const QString qiv =
+        own ? QStringLiteral("case when u.TypeDoc in (331, 311) then (select left(z.Ord::text, 50) "
+                             "from dbo.Doc350 z where z.Rowguid = u.QivID) "
+                             "else dbo.ObjectTitle(1, u.QivID) end as Title_Qiv, ")
+            : QStringLiteral("dbo.ObjectTitle(1, u.QivID) as Title_Qiv, ");
+    const QString valute =
+        own ? QStringLiteral("(select m.MVL from dbo.Object r join dbo.VarMvl m on m.MasterID = r.RowGuid "
+                             "and m.FieldName = 'VALUTECODE' where r.ClassID = 'RATEMONEY' "
+                             "and r.Code = coalesce(u.Valute, 0)::text::citext limit 1) as Valute, ")
+            : QStringLiteral("u.Valute::text as Valute, ");
+    return QStringLiteral(
+               "select u.Ord, u.SourceID, u.VdcID, u.DocDate as DocDAte, u.DocNum, u.Unit::text as Unit, "
+               "u.Cor::text as Cor, v.Title as Title_Vdc, coalesce(u.Pul_D_A, 0) as Pul_D_A, "
+               "coalesce(u.Pul_C_A, 0) as Pul_C_A, coalesce(u.Price, 0) as Price, "
+               "coalesce(u.Price_1, 0) as Price_1, u.Prc, u.BarCode, u.Un_1::text as Un_1, "
+               "u.Cor_1::text as Cor_1, o1.Title as Title_Un_1, c1.Title as Title_Cor_1, u.Un_2_ID, "
+               "u.Un_2::text as Un_2, ") +
+           second + QStringLiteral("u.Cor_2_ID, u.Cor_2::text as Cor_2, ") + cor2 + qiv +
+           QStringLiteral("dbo.ObjectTitle(1, u.ChzID) as Title_Chz, "
+                          "dbo.GetRvlTitle(1, u.Un_2_ID, 'MEASURE') as Un_Measure, "
+                          "dbo.GetRvlTitle(1, u.Cor_2_ID, 'MEASURE') as Cor_Measure, u.Un_3::text as Un_3, "
+                          "u.Cor_3::text as Cor_3, coalesce(u.San_D_A, 0) + coalesce(u.San_C_A, 0) as San, "
+                          "null::text as Comment, u.TypeDoc, u.TypePay, u.TypeMoney, u.BaseName, ") +
+           valute +
+           QStringLiteral("u.Curs from dbo.UnAct u "
+                          "left join dbo.Object v on v.RowGuid = u.VdcID "
+                          "left join dbo.Object o1 on o1.RowGuid = u.Un_1_ID "
+                          "left join dbo.Object o2 on o2.RowGuid = u.Un_2_ID "
+                          "left join dbo.Object c1 on c1.RowGuid = u.Cor_1_ID "
+                          "left join dbo.Object c2 on c2.RowGuid = u.Cor_2_ID "
+                          "where u.DocDate >= $1::date and u.DocDate < $2::date + 1");
+}
+
+const QString byDate = QStringLiteral(" order by u.DocDate, u.DocNum, u.Ord");
+
+} // namespace
+
+QString postingJournalSql(bool kind, bool unit, bool cor) {
+    QString sql = postingColumns(true);
+    int n = 3;
+    if (kind)
+        sql += QStringLiteral(" and u.VdcID = $%1::uuid").arg(n++);
+    if (unit)
+        sql += QStringLiteral(" and u.Unit = $%1::text::citext").arg(n++);
+    if (cor)
+        sql += QStringLiteral(" and u.Cor = $%1::text::citext").arg(n++);
+    return sql + byDate;
+}
+
+QString postingCheckSql(PostingCheck check) {
+    QString sql = postingColumns(false);
+    switch (check) {
+    case PostingCheck::Unbalanced:
+    case PostingCheck::NotActive:
+        if (check == PostingCheck::Unbalanced)
+            sql += QStringLiteral(" and u.TypeDoc is distinct from 100");
+        sql += QStringLiteral(" and u.SourceID in (select b.SourceID from dbo.UnAct b "
+                              "where b.SourceID in (select s.SourceID from dbo.UnAct s "
+                              "where s.DocDate >= $1::date and s.DocDate < $2::date + 1) "
+                              "group by b.SourceID "
+                              "having sum(coalesce(b.Pul_D_A, 0)) - sum(coalesce(b.Pul_C_A, 0)) <> 0)");
+        break;
+    case PostingCheck::Inactive:
+        sql += QStringLiteral(" and (u.SourceID in (select d.RowGuid from dbo.Doc01 d where not d.Closed "
+                              "and d.DocDate >= $1::date and d.DocDate < $2::date + 1) "
+                              "or u.SourceID in (select d.RowGuid from dbo.DocHeader d where not d.Closed "
+                              "and d.DocDate >= $1::date and d.DocDate < $2::date + 1) "
+                              "or u.SourceID in (select d.RowGuid from dbo.HDP03 d where not d.Closed "
+                              "and d.DateDoc >= $1::date and d.DateDoc < $2::date + 1))");
+        break;
+    case PostingCheck::WithoutSource:
+        // A posting is without a document only when no document of that identifier exists at all: the
+        // document of a posting in the range may be dated outside it.
+        sql += QStringLiteral(" and u.SourceID is not null "
+                              "and not exists (select 1 from dbo.Doc01 d where d.RowGuid = u.SourceID) "
+                              "and not exists (select 1 from dbo.DocHeader d where d.RowGuid = u.SourceID) "
+                              "and not exists (select 1 from dbo.HDP03 d where d.RowGuid = u.SourceID) "
+                              "and not exists (select 1 from dbo.RLS01 d where d.RowGuid = u.SourceID) "
+                              "and not exists (select 1 from dbo.DocInw d where d.RowGuid = u.SourceID)");
+        break;
+    }
+    return sql + byDate;
+}
+
+QString orderCorrespondentsSql(bool debit) {
+    return QStringLiteral(
+               "select u.CorID, min(u.Cor::text) as Cor from dbo.UnAct u where u.UnitID = $3::uuid "
+               "and u.DocDate >= $1::date and u.DocDate < $2::date + 1 and u.CorID is not null "
+               "and %1 group by u.CorID order by 2")
+        .arg(debit ? QStringLiteral("u.Pul_D_A > 0") : QStringLiteral("u.Pul_C_A <> 0"));
+}
+
+QString orderMaskCorrespondentsSql(bool debit) {
+    return QStringLiteral(
+               "select m.MskID, coalesce(m.CodeMsk::text, o.Code::text) as Cor from dbo.Object_Msk m "
+               "left join dbo.Object o on o.RowGuid = m.MskID "
+               "where m.MasterID = '%1' and m.CodeID = $1::uuid order by m.Ord")
+        .arg(debit ? QStringLiteral("LISTCRT") : QStringLiteral("LISTDBT"));
+}
+
+QString journalOrderSql(bool months, int debitCount, int creditCount) {
+    QString cols;
+    QString out;
+    QString kept; // the turnover columns carried through the running balance
+    for (int i = 1; i <= debitCount; ++i) {
+        cols += QStringLiteral(", sum(u.Pul_D_A) filter (where u.CorID = ($6::uuid[])[%1]) as D_%2")
+                    .arg(i)
+                    .arg(i + 1);
+        out += QStringLiteral(", coalesce(r.D_%1, 0) as D_%1").arg(i + 1);
+        kept += QStringLiteral(", t.D_%1").arg(i + 1);
+    }
+    for (int i = 1; i <= creditCount; ++i) {
+        cols += QStringLiteral(", sum(u.Pul_C_A) filter (where u.CorID = ($7::uuid[])[%1]) as C_%2")
+                    .arg(i)
+                    .arg(i + 1);
+        out += QStringLiteral(", coalesce(r.C_%1, 0) as C_%1").arg(i + 1);
+        kept += QStringLiteral(", t.C_%1").arg(i + 1);
+    }
+    const QString filters =
+        QStringLiteral(" and ($4::uuid is null or u.Un_1_ID = $4::uuid) "
+                       "and ($5::uuid is null or u.Un_2_ID = $5::uuid) "
+                       "and cardinality($6::uuid[]) >= 0 and cardinality($7::uuid[]) >= 0");
+    // The balance at the end of a row. An account kept in one cell (no analytics, no prices) carries its
+    // opening forward by the rows' turnovers, split as its type splits a balance; any other asks the
+    // balance routine row by row.
+    const QString key = months ? QStringLiteral("u.Date_Up") : QStringLiteral("u.DocDate::date");
+    const QString range = months ? QStringLiteral("u.Date_Up > $1::date and u.Date_Up <= $2::date")
+                                 : QStringLiteral("u.DocDate >= $1::date + 1 and u.DocDate < $2::date + 1");
+    const QString step = months ? QStringLiteral("1 month") : QStringLiteral("1 day");
+    const QString modes = months ? QStringLiteral("5, 6") : QStringLiteral("31, 41");
+    const QString dMode = modes.section(u',', 0, 0).trimmed(), cMode = modes.section(u',', 1, 1).trimmed();
+    QString sql =
+        QStringLiteral(
+            "with a as (select dbo.MskCount('ACCOUNTAGENT', $3::uuid) = 0 and not dbo.acc_keyed($3::uuid) "
+            "as single, dbo.acc_type($3::uuid) as typ, dbo.acc_valute($3::uuid) as val), "
+            "o as (select dbo.T_Pul(0, $3::uuid, $4::uuid, $5::uuid, null, $1::date, %1) "
+            "- dbo.T_Pul(0, $3::uuid, $4::uuid, $5::uuid, null, $1::date, %2) as net), "
+            "t as (select %3 as DD, sum(u.Pul_D_A) as pd, sum(u.Pul_C_A) as pc, "
+            "sum(dbo.PulCur(u.Valute, u.Curs, u.Pul_D_A - u.Pul_C_A, a.val, u.DocDate)) as moved")
+            .arg(dMode, cMode, key) +
+        cols + QStringLiteral(" from dbo.UnAct u cross join a where u.UnitID = $3::uuid and ") + range +
+        filters + QStringLiteral(" group by 1), r as (select d.DD, t.pd, t.pc") + kept +
+        QStringLiteral(
+            ", o.net + coalesce(sum(t.moved) over (order by d.DD), 0) as net "
+            "from (select g::date as DD from generate_series($1::date, $2::date, interval '%1') g) d "
+            "left join t on t.DD = d.DD cross join o) ")
+            .arg(step);
+    const QString balance =
+        QStringLiteral(", case when a.single then dbo.acc_split_d(r.net, a.typ, false) "
+                       "else dbo.T_Pul(0, $3::uuid, $4::uuid, $5::uuid, null, r.DD, %1) end as Pul_D_E, "
+                       "case when a.single then dbo.acc_split_c(r.net, a.typ, false) "
+                       "else dbo.T_Pul(0, $3::uuid, $4::uuid, $5::uuid, null, r.DD, %2) end as Pul_C_E "
+                       "from r cross join a ")
+            .arg(dMode, cMode);
+    if (!months)
+        return sql + QStringLiteral("select r.DD, coalesce(r.pd, 0) as Pul_D, coalesce(r.pc, 0) as Pul_C") +
+               out + balance +
+               QStringLiteral("where r.DD = $1::date or coalesce(r.pd, 0) <> 0 or coalesce(r.pc, 0) <> 0 "
+                              "order by 1");
+    return sql +
+           QStringLiteral(
+               "select r.DD, coalesce((select o.Title from dbo.Object o where o.ClassID = 'MONTH' "
+               "and o.Code = to_char(r.DD, 'MM')::citext limit 1), (array['Январь', 'Февраль', 'Март', "
+               "'Апрель', 'Май', 'Июнь', 'Июль', 'Август', 'Сентябрь', 'Октябрь', 'Ноябрь', "
+               "'Декабрь'])[extract(month from r.DD)::int]) || '-' || to_char(r.DD, 'YYYY') as TitleDate, "
+               "coalesce(r.pd, 0) as Pul_D, coalesce(r.pc, 0) as Pul_C") +
+           out + balance + QStringLiteral("order by 1");
+}
+
+QString journalOrderDocumentsSql(bool months) {
+    return QStringLiteral("select u.SourceID, u.DocDate as DocDAte, u.DocNum, u.Unit::text as Unit, "
+                          "u.Cor::text as Cor, dbo.ObjectTitle(1, u.VdcID) as Title, u.TypeDoc, "
+                          "coalesce(sum(u.Pul_D_A), 0) as Pul_D_A, coalesce(sum(u.Pul_C_A), 0) as Pul_C_A "
+                          "from dbo.UnAct u where u.UnitID = $1::uuid and ") +
+           (months ? QStringLiteral("u.DocDate >= $2::date and u.DocDate < dbo.DateLast('m', $2::date) + 1")
+                   : QStringLiteral("u.DocDate >= $2::date and u.DocDate < $2::date + 1")) +
+           QStringLiteral(" and ($3::uuid is null or dbo.MskPart('LISTCRT', $3::uuid, u.Cor::text) = 1) "
+                          "group by u.TypeDoc, u.VdcID, u.SourceID, u.DocDate, u.DocNum, u.Unit::text, "
+                          "u.Cor::text order by u.DocDate, u.DocNum");
+}
+
+QString chessAccountsSql() {
+    return QStringLiteral("select u.UnitID, min(u.Unit::text) as Unit from dbo.UnAct u "
+                          "where u.DocDate >= $1::date and u.DocDate < $2::date + 1 "
+                          "group by u.UnitID order by 2");
+}
+
+QString chessSheetSql(bool debit, int accountCount) {
+    const QString amount = debit ? QStringLiteral("u.Pul_D_A") : QStringLiteral("u.Pul_C_A");
+    QString cols;
+    for (int i = 1; i <= accountCount; ++i)
+        cols += QStringLiteral(", coalesce(sum(%1) filter (where u.CorID = ($3::uuid[])[%2]), 0) as A_%2")
+                    .arg(amount)
+                    .arg(i);
+    return QStringLiteral("select u.UnitID, min(u.Unit::text) as Unit") + cols +
+           QStringLiteral(", coalesce(sum(%1), 0) as A_Sum from dbo.UnAct u "
+                          "where u.DocDate >= $1::date and u.DocDate < $2::date + 1 "
+                          "and cardinality($3::uuid[]) >= 0 group by u.UnitID order by 2")
+               .arg(amount);
+}
+
+} // namespace zelm::gastrel

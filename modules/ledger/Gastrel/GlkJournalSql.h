@@ -1,0 +1,42 @@
+#pragma once
+
+// The statements of the ledger window's posting journal, journal-orders and chess sheet. Plain text with
+// $n parameters, so the benchmark runs exactly what the window runs.
+
+#include <QString>
+
+namespace zelm::gastrel {
+
+// The postings of a date range ($1 first day, $2 last day, both included), by date, number and key.
+// Optional filters, each a further parameter in this order: the document kind, the account code, the
+// correspondent account code.
+QString postingJournalSql(bool kind, bool unit, bool cor);
+
+// The check lists of the posting journal over the same range.
+enum class PostingCheck {
+    Unbalanced,   // postings of documents whose debits and credits differ (opening balances aside)
+    NotActive,    // the same with the opening balances
+    Inactive,     // postings of documents that are not activated
+    WithoutSource // postings whose document does not exist
+};
+QString postingCheckSql(PostingCheck check);
+
+// Journal-orders. The correspondents of an account over a range ($1 first day, $2 last day, $3 the
+// account): debit (accounts credited against it) or credit ones, with their codes.
+QString orderCorrespondentsSql(bool debit);
+// The members of a journal's mask LISTCRT (debit) or LISTDBT (credit) by their place ($1 the journal).
+QString orderMaskCorrespondentsSql(bool debit);
+// One row per day (or month) of a journal-order: $1 the period start (the row that carries the opening),
+// $2 its end, $3 the account, $4 and $5 the first and second analytic object or null, $6 and $7 the
+// debit and credit correspondents as uuid arrays (columns D_2.., C_2..).
+QString journalOrderSql(bool months, int debitCount, int creditCount);
+// The documents behind a row: $1 the account, $2 the row's day (or month), $3 the journal whose
+// LISTCRT limits the correspondents, or null.
+QString journalOrderDocumentsSql(bool months);
+
+// The chess sheet: the accounts posted in the range ($1, $2), and the turnovers of each against the
+// accounts given as an array ($3) in columns A_1.., with the row total A_Sum.
+QString chessAccountsSql();
+QString chessSheetSql(bool debit, int accountCount);
+
+} // namespace zelm::gastrel
