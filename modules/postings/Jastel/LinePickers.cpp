@@ -253,6 +253,8 @@ void TDlg_Doc::lineCodeTyped(int n) {
         return;
     const Variant id = code.isEmpty() ? Variant::null() : GetObjectID(*Q_Par, Variant(cls), Variant(code));
     setLineValue(idField, id);
+    if (n == 2) // the line shows its goods' title before it is read again
+        setLineValue(QStringLiteral("Title_Un_2"), Variant(GetObjectTitle(*Q_Par, 1, id)));
     if (!id.isBlank() || code.isEmpty())
         return;
     const QString upper = cls.toUpper();

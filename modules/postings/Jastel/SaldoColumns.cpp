@@ -49,7 +49,7 @@ QVector<SaldoColumn> saldoColumns(int typePay) {
     case 1:
         return {untranslated(button(col("Un_2", "Код", 150), ColumnButton::Analytic2)),
                 sortable(col("Title_Un_2", "Наименование", 250)),
-                readOnly(col("Title_Measure", "Ед.изм.", 40)),
+                readOnly(col("Title_Measure", "Ед.изм.", 70)),
                 untranslated(button(col("Un_3", "№", 50), ColumnButton::Analytic3)),
                 fmt(col("Price", "Цена", 90), price),
                 sum(col("San_D_A", "К-во", 90)),

@@ -102,6 +102,9 @@ void TDlg_Doc::SetGrid() {
     }
     Grid->setFooterVisible(true);
     Grid->endUpdate();
+}
+
+void TDlg_Doc::installCellEditors() {
     auto* input = new GridInputDelegate(
         Grid,
         [this](const QString& field, const QString& text) {
@@ -122,6 +125,7 @@ void TDlg_Doc::SetGrid() {
 void TDlg_Doc::Btn_LoadClick() {
     BusyCursor busy;
     Q_Action->close();
+    SetGrid();
     if (!hasHeader()) {
         updateLineButtons();
         return;
@@ -131,6 +135,8 @@ void TDlg_Doc::Btn_LoadClick() {
     Q_Action->setParams({Variant(headerValue(QStringLiteral("RowGuid")).toString())});
     if (!Q_Action->open())
         fds::raise(Q_Action->lastError());
+    // Codes and titles get the room they need.
+    Grid->fitToContent();
     ClosedAction();
     updateLineButtons();
 }

@@ -213,6 +213,7 @@ bool TDlg_Doc::prepare() {
         return true;
     };
     Grid->setDataset(Q_Action.get());
+    installCellEditors();
     Grid->view()->installEventFilter(this);
     Grid->view()->viewport()->installEventFilter(this);
     return true;
@@ -249,7 +250,8 @@ void TDlg_Doc::showEvent(QShowEvent* event) {
         TableOpen();
         if (!isVisible())
             return;
-        SetGrid();
+        if (!hasHeader())
+            SetGrid();
         Btn_Print->setEnabled(hasHeader() && !ReadVarTyped(*Q_Par, DocKindID, Variant("REPORT")).isBlank());
         applySize();
     });
@@ -265,16 +267,18 @@ void TDlg_Doc::applySize() {
     }
     const int height = ReadIvl(*Q_Par, DocKindID, Variant("DOCHEIGHT")).toInt();
     const int width = ReadIvl(*Q_Par, DocKindID, Variant("DOCWIDTH")).toInt();
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
     if (height != 0) {
         resize(width, height);
-        return;
+    } else {
+        int w = width + Panel_Btn->sizeHint().width();
+        for (TmGridColumn* c : Grid->visibleColumns())
+            w += c->width();
+        resize(w + 50 < 950 ? 950 : std::min(w + 50, screen.width()),
+               screen.height() - screen.height() * 25 / 100);
     }
-    const QRect screen = QApplication::primaryScreen()->availableGeometry();
-    int w = width + Panel_Btn->sizeHint().width();
-    for (TmGridColumn* c : Grid->visibleColumns())
-        w += c->width();
-    resize(w + 50 < 950 ? 950 : std::min(w + 50, screen.width()),
-           screen.height() - screen.height() * 25 / 100);
+    // Placed for its first size: centred again for the size it now has.
+    move(screen.center() - rect().center());
 }
 
 void TDlg_Doc::resizeEvent(QResizeEvent* event) {

@@ -88,6 +88,7 @@ protected:
 
 private:
     void buildForm();
+    void installCellEditors();
     QLineEdit* headerEditor(const char* name, const QString& field, bool picker);
     void showHeader();
     void headerChanged(const QString& field);
