@@ -100,6 +100,7 @@ select 442, 'Бухгалтерия', v.code, v.txt
     ('Атрибуты', 'Atributlar'),
     ('Дата документа', 'Resminamanyň senesi'),
     ('Удалить', 'Poz'),
+    ('Не указана папка обмена базы', 'Bazanyň alyş-çalyş bukjasy görkezilmedik'),
     ('Меню', 'Menýu')
   ) as v(code, txt)
  where not exists (select 1 from dbo.Lang l where l.LangID = 442 and l.Code = v.code);

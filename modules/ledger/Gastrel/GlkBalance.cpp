@@ -39,6 +39,19 @@ QString namePart(const QString& code) {
     return exchange::fileNamePart(code.trimmed());
 }
 
+} // namespace
+
+// The folder's path and this database's code: every file name of the exchange goes on from here, so
+// that it lands in the folder whatever the code is, none included.
+QString balanceFilePrefix(const QString& folder, const QString& baseId) {
+    QString dir = folder;
+    if (!dir.isEmpty() && !dir.endsWith(u'/') && !dir.endsWith(u'\\'))
+        dir += u'/';
+    return dir + namePart(baseId);
+}
+
+namespace {
+
 struct Kind {
     const char* cls;
     const char* exportTitle;
@@ -112,7 +125,7 @@ void TForm_Glk::P_AccountXML_LoadClick() {
         return;
     BusyCursor busy;
     const Kind& k = kinds[kind];
-    const QString head = QDir(folder).filePath(namePart(baseId()));
+    const QString head = balanceFilePrefix(folder, baseId());
     const QString day = date.toString(QStringLiteral("yyyyMMdd"));
     const double when = double(QDate(1899, 12, 30).daysTo(date));
     auto write = [&](const QString& name, const Variant& account, const Variant& object) {
@@ -240,7 +253,11 @@ void TForm_Glk::P_Request_SaldoClick() {
     }
     const QString receiver = base.toString();
     const QString folder = GetDataDir(Q_Var, Variant(receiver));
-    const QString head = QDir(folder).filePath(namePart(baseId()));
+    if (folder.trimmed().isEmpty()) {
+        ShowInfo(tr(QStringLiteral("Не указана папка обмена базы")) + u' ' + receiver);
+        return;
+    }
+    const QString head = balanceFilePrefix(folder, baseId());
     const QString today = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
     const Kind& k = kinds[kind];
     auto request = [&](const QString& name, const Variant& account, const QString& object) {

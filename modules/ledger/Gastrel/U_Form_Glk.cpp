@@ -812,6 +812,8 @@ void TForm_Glk::SubMenu(int code) {
 
 void TForm_Glk::buildPrintMenu() {
     P_Print.clear();
+    // Without a report of the role the button has nothing to offer.
+    Btn_Prn_Buh->setEnabled(false);
     Sql_Help.setSql(
         QStringLiteral("select o.RowGuid::text, o.Title from dbo.Object o where o.ClassID = 'BALANSREPORT' "
                        "and dbo.GetLvl(o.RowGuid, 'ACTIVE') = 1 "
@@ -825,6 +827,7 @@ void TForm_Glk::buildPrintMenu() {
         a->setData(Sql_Help.value(0).toString());
         connect(a, &QAction::triggered, this, [this, a] { Report(a); });
     }
+    Btn_Prn_Buh->setEnabled(!P_Print.isEmpty());
 }
 
 bool TForm_Glk::eventFilter(QObject* watched, QEvent* event) {

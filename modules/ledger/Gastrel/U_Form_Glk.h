@@ -49,6 +49,9 @@ struct GlkModuleState {
 };
 GlkModuleState& moduleState();
 
+// The start of a balance or request file's path: the folder with its separator, then this database's code.
+QString balanceFilePrefix(const QString& folder, const QString& baseId);
+
 class TForm_Glk : public TModuleForm {
     Q_OBJECT
 public:

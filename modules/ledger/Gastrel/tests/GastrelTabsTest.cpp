@@ -329,6 +329,44 @@ TEST_F(GastrelTest, MenusOfTheButtonsAndTheBalancingItem) {
     EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Перенос остатков завершен"));
 }
 
+TEST_F(GastrelTest, ThePrintButtonOffersTheRolesReportsAndIsOffWithoutThem) {
+    {
+        auto form = openForm();
+        ASSERT_TRUE(form);
+        auto* print = form->findChild<QToolButton*>(QStringLiteral("Btn_Prn_Buh"));
+        EXPECT_EQ(print->isEnabled(), !form->printMenu().isEmpty());
+    }
+    exec(QStringLiteral("delete from dbo.Object_Msk where MasterID = 'ROLESREPORT'"));
+    const QString report =
+        object(QStringLiteral("BALANSREPORT"), QStringLiteral("B1"), QStringLiteral("Баланс"));
+    exec(QStringLiteral("insert into dbo.VarLvl (MasterID, FieldName) values ($1::uuid, 'ACTIVE')"),
+         {Variant(report)});
+    auto form = openForm();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->printMenu().isEmpty()); // not a report of the role
+    EXPECT_FALSE(form->findChild<QToolButton*>(QStringLiteral("Btn_Prn_Buh"))->isEnabled());
+    exec(QStringLiteral(
+             "insert into dbo.Object_Msk (MasterID, CodeID, CodeMsk, Ord) values ('ROLESREPORT', $1::uuid, "
+             "'13', 1)"),
+         {Variant(report)});
+    auto again = openForm();
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->printMenu().actions().size(), 1);
+    EXPECT_EQ(again->printMenu().actions()[0]->text(), QStringLiteral("Баланс"));
+    EXPECT_TRUE(again->findChild<QToolButton*>(QStringLiteral("Btn_Prn_Buh"))->isEnabled());
+    again->Report(again->printMenu().actions()[0]); // no report name: nothing happens
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST(GastrelBalanceFiles, NamesStayInsideTheChosenFolder) {
+    EXPECT_EQ(gastrel::balanceFilePrefix(QStringLiteral("/x/y"), QString()) + QStringLiteral("_Saldo_41_W_1"),
+              QStringLiteral("/x/y/_Saldo_41_W_1"));
+    EXPECT_EQ(gastrel::balanceFilePrefix(QStringLiteral("/x/y/"), QStringLiteral("01")),
+              QStringLiteral("/x/y/01"));
+    EXPECT_EQ(gastrel::balanceFilePrefix(QStringLiteral("/x"), QStringLiteral("../a")),
+              QStringLiteral("/x/___a"));
+}
+
 TEST_F(GastrelTest, BalancingAMonthPostsTheDifferenceToTheChosenAccount) {
     // An unbalanced single row in January: 50 debit 40 more than credited anywhere.
     value(QStringLiteral(
