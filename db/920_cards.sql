@@ -55,3 +55,10 @@ language sql stable parallel safe as $$
     )
     select max(depth) from up
 $$;
+
+-- The analytic classes of the chart were listed by code alone: each member also names its class object,
+-- so that dbo.MskID answers it and the account card's list shows its title.
+update dbo.Object_Msk m
+   set MskID = c.RowGuid
+  from dbo.Object c
+ where m.MasterID = 'ACCOUNTAGENT' and m.MskID is null and c.ClassID = 'CLASS' and c.Code = m.CodeMsk;

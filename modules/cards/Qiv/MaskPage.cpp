@@ -4,11 +4,31 @@
 #include "platform/Window.h"
 #include "runtime/F_DataSetOpeners.h"
 
+#include <QEvent>
 #include <QWidget>
 
 namespace zelm::qiv {
 
 namespace {
+
+// Keeps the page over its panel whenever the panel changes size; goes with the page.
+class PanelWatcher : public QObject {
+public:
+    PanelWatcher(QWidget* panel, QWidget* page, MaskPage* owner) : QObject(page), owner_(owner) {
+        panel->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            owner_->fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    MaskPage* owner_;
+};
+
 using P_PellacorFn = QWidget*(QWidget* Parent, WindowHandle Owner, Variant MaskName, Variant ClassID,
                               Variant OwnerID, db::Dataset* DS, VarSrm* Srm);
 using SetPosFn = int(WindowHandle Wnd, int X1, int Y1, int X2, int Y2);
@@ -36,6 +56,7 @@ void MaskPage::make(QWidget* panel, QWidget* card, const QString& mask, const QS
         return;
     }
     page_->show();
+    new PanelWatcher(panel, page_, this);
     fit();
 }
 

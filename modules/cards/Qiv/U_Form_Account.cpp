@@ -42,7 +42,7 @@ TCardForm* newForm_Account() {
 
 TForm_Account::TForm_Account() : TCardForm(accountOptions()) {
     setObjectName(QStringLiteral("TForm_Account"));
-    // Up and down stand after next and step as it does.
+    // Up and down would only repeat next (they step as it does): they are kept but not shown.
     auto* tools = static_cast<QHBoxLayout*>(Panel_TOOL->layout());
     Btn_Up = addToolButton(Panel_TOOL, "Btn_Up", QStringLiteral("Следующая запись"));
     Btn_Down = addToolButton(Panel_TOOL, "Btn_Down", QStringLiteral("Следующая запись"));
@@ -51,6 +51,7 @@ TForm_Account::TForm_Account() : TCardForm(accountOptions()) {
         tools->insertWidget(tools->indexOf(Btn_Next) + (b == Btn_Up ? 1 : 2), b);
         b->setToolTip(b->text());
         b->setFocusPolicy(Qt::NoFocus);
+        b->hide();
         connect(b, &QToolButton::clicked, this, &TCardForm::Btn_NextClick);
     }
     QFont bold = C_Code->font();

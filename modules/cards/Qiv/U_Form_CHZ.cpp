@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 
 namespace zelm::qiv {
 
@@ -44,7 +45,11 @@ void TForm_CHZ::buildCard() {
     connect(C_ACC, &QLineEdit::editingFinished, this, &TForm_CHZ::refreshTitles);
     connect(C_CHZ, &QLineEdit::editingFinished, this, &TForm_CHZ::refreshTitles);
     connect(this, &TCardForm::rowOpened, this, [this] { C_CHZ->mDomain = objectClass(); });
-    addField(QStringLiteral("Корреспондирующий счет для статьи затрат"), C_ACC, 1, 0);
+    // The long caption runs over the whole width, so the code column stays narrow.
+    QLabel* accountCaption =
+        addField(QStringLiteral("Корреспондирующий счет для статьи затрат"), C_ACC, 1, 0);
+    fieldGrid()->removeWidget(accountCaption);
+    fieldGrid()->addWidget(accountCaption, 2, 0, 1, 4);
     fieldGrid()->addWidget(C_ACCTITLE, 3, 1, 1, 3);
     addField(QStringLiteral("Объект счета"), C_CHZ, 2, 0);
     fieldGrid()->addWidget(C_OBJECT, 5, 1, 1, 3);

@@ -91,7 +91,7 @@ TEST_F(AccountingCards, StepsToTheNextAccountWithItsOwnValues) {
         "Qiv_ACCOUNT", rec,
         [&](QWidget* form) {
             seen << text(form, "C_Code") + " " + child<QComboBox>(form, "C_ComboType")->currentText();
-            click(form, "Btn_Down");
+            click(form, "Btn_Next");
             seen << text(form, "C_Code") + " " + child<QComboBox>(form, "C_ComboType")->currentText();
             choose(form, "C_ComboType", "Забалансовый");
         },

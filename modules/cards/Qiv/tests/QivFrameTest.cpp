@@ -225,3 +225,62 @@ TEST_F(GenericCard, OpensFromTheTreePickerAndThePickerShowsTheSavedTitle) {
 }
 
 } // namespace
+
+namespace {
+
+// Each class's card from the tree picker's "Редактировать" (the classes the shipped database lets the
+// pickers edit), and the object stepped to by the card's own save.
+TEST_F(QivTest, EveryCardOpensFromTheTreePicker) {
+    const struct {
+        const char* cls;
+        const char* code;
+        const char* form;
+    } cases[] = {
+        {"ACCOUNT", "51", "TForm_Account"},
+        {"ACCOUNTTEMA", "A_51", "TForm_aTema"},
+        {"MEASURE", "M1", "TForm_Measure"},
+        {"PRICETYPE", "P1", "TForm_Measure"},
+        {"MONTH", "M1", "TForm_MONTH"},
+        {"CHZ", "C1", "TForm_CHZ"},
+        {"BANK", "B1", "TForm_BANK"},
+        {"GROUPGOODS", "G1", "TForm_GROUP"},
+        {"CONTRAGENTGROUP", "K1", "TForm_GROUP"},
+        {"PAYREASON", "R1", "TForm_REASON"},
+        {"GROUPREASON", "GR1", "TForm_Qiv"},
+    };
+    Module domain(QStringLiteral("Domain.dll"));
+    auto* domainCode = domain.function<exports::DomainCode>("DomainCode");
+    ASSERT_TRUE(domainCode);
+    exec("delete from dbo.Object where ClassID in ('MEASURE', 'PRICETYPE', 'MONTH', 'GROUPGOODS')");
+    for (const auto& c : cases) {
+        if (count("select count(*) from dbo.Object where ClassID = $1 and Code = $2",
+                  {Variant(c.cls), Variant(c.code)}) == 0)
+            object(c.cls, c.code, "Объект");
+        QStringList forms;
+        QString title;
+        ScopedModalHook hook([&](QWidget* form) {
+            forms << form->objectName();
+            if (forms.size() == 1) {
+                auto* tree = form->findChild<QAbstractItemView*>("TreeDomain");
+                QAbstractItemModel* m = tree->model();
+                for (int column = 0; column < m->columnCount(); ++column) {
+                    const QModelIndexList found = m->match(m->index(0, column), Qt::DisplayRole,
+                                                           QString::fromLatin1(c.code), 1, Qt::MatchExactly);
+                    if (!found.isEmpty())
+                        tree->setCurrentIndex(found.first());
+                }
+                click(form, "Btn_Object");
+            } else {
+                title = text(form, "C_Code");
+            }
+            if (form->isVisible())
+                form->close();
+        });
+        TextBuffer result;
+        domainCode(&result, &ds, Variant(c.cls), Variant(), Variant(), Variant(), Variant(1), &srm);
+        EXPECT_EQ(forms.value(1), c.form) << c.cls;
+        EXPECT_EQ(title, c.code) << c.cls;
+    }
+}
+
+} // namespace
