@@ -239,6 +239,17 @@ TEST_F(Turkmen, TheHostAndEveryFormItOpensShowNoRussianText) {
         for (const MessageRequest& told : dialogs.messages.mid(before))
             untranslated(QStringLiteral("message"), {told.title, told.text}, missing);
     }
+    // The document lists of the host's own menu.
+    {
+        const qsizetype before = dialogs.messages.size();
+        ASSERT_EQ(window.documentMenu()->actions().size(), 1);
+        window.documentMenu()->actions().first()->trigger();
+        QApplication::processEvents();
+        QWidget* lists = window.mdiArea()->subWindowList().last()->widget();
+        untranslated(QStringLiteral("document lists"), visibleTexts(lists), missing);
+        for (const MessageRequest& told : dialogs.messages.mid(before))
+            untranslated(QStringLiteral("message"), {told.title, told.text}, missing);
+    }
     EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
 
     // Only texts a person reads entered the table: no keys, no numbers.

@@ -14,11 +14,13 @@
 #include <QApplication>
 #include <QDate>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
@@ -351,6 +353,16 @@ TEST(HostWindow, TheDocumentListsOpenFromTheHostsMenu) {
     ASSERT_NE(grid, nullptr);
     ASSERT_NE(grid->model(), nullptr);
     EXPECT_GT(grid->model()->rowCount(), 0);
+    // The cells are shown whole.
+    if (auto* tree = qobject_cast<QTreeView*>(grid))
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (tree->isColumnHidden(c))
+                continue;
+            const QString text = grid->model()->index(0, c).data().toString();
+            EXPECT_GE(tree->header()->sectionSize(c), tree->fontMetrics().horizontalAdvance(text))
+                << grid->model()->headerData(c, Qt::Horizontal).toString().toStdString() << ": "
+                << text.toStdString();
+        }
 
     // Asked again, the same window comes forward.
     item->trigger();

@@ -800,6 +800,12 @@ bool TDlg_62::keyPreview(QKeyEvent* e, bool release) {
 }
 
 bool TDlg_62::eventFilter(QObject* watched, QEvent* event) {
+    // The grid gets its width after the form's own resize when the form is first shown: the columns
+    // take their shares of the width it ends with.
+    if (event->type() == QEvent::Resize && watched == Grid) {
+        GridFitColumns(*Grid);
+        return false;
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
     auto* w = qobject_cast<QWidget*>(watched);

@@ -354,6 +354,8 @@ void TListFrame::loadList(const Variant& contrId, bool useContr) {
         ShowInfo(SqlErrorText(qDoc_->lastError(), QString()));
         return;
     }
+    // Titles and first rows whole ("Не оплачен", not "Не опла..."), unless a saved layout says otherwise.
+    Grid->fitToContent();
     if (Srm) {
         loadingColumns_ = true;
         ViewLoadColumns(*Grid, GridLayoutFile(*Srm), layoutSection());

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -188,6 +189,13 @@ TEST_F(YarvelTest, RowFiguresFollowTheInputsAreSavedAndReadBackTheSame) {
         for (int tab = 1; tab < tabs->count(); ++tab)
             EXPECT_FALSE(tabs->isTabEnabled(tab)) << tab;
         EXPECT_EQ(form->findChild<QToolButton*>("Btn_NewAction")->text(), QStringLiteral("Новая строка"));
+        // The columns share the width the grid has once the form is shown.
+        QWidget* rows = form->findChild<QWidget*>("Grid");
+        auto* header = rows->findChild<QTreeView*>()->header();
+        int columns = 0;
+        for (int c = 0; c < header->count(); ++c)
+            columns += header->isSectionHidden(c) ? 0 : header->sectionSize(c);
+        EXPECT_NEAR(columns, rows->width() - 50, 8);
         click(form, "Btn_NewAction");
         click(form, "C_Format_Btn");
         click(form, "C_Color_Btn");
