@@ -9,6 +9,7 @@
 #include "../NewDocuments.h"
 #include "platform/Modal.h"
 #include "platform/db/Connection.h"
+#include "tests/support/PickerActions.h"
 
 #include <QAction>
 #include <QDialog>
@@ -816,4 +817,32 @@ TEST_F(TavrelLife, TheHostsExportRequestAndAltEWriteTheGridToASpreadsheet) {
     EXPECT_GT(QFileInfo(byHost).size(), 0);
     EXPECT_GT(QFileInfo(byKey).size(), 0);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << messages().toStdString();
+}
+
+TEST_F(TavrelLife, ANewOpeningBalanceTakesItsTypeAccountAndDepartmentFromThePickersAndOpens) {
+    const QString department = QStringLiteral("Отдел снабжения");
+    object(QStringLiteral("DEPARTMENT"), QStringLiteral("D-BAL"), department);
+    action("P_ItemSaldo")->trigger();
+    focus(100);
+    QStringList windows;
+    {
+        // The balance type, the account, the department, then the document in its module.
+        const QStringList answers{QStringLiteral("4"), QStringLiteral("70"), QStringLiteral("D-BAL")};
+        ScopedModalHook pick([&](QWidget* w) {
+            windows << w->windowTitle();
+            if (windows.size() <= answers.size())
+                chooseRowWith(w, answers[windows.size() - 1]);
+            else
+                w->close();
+        });
+        QTest::mouseClick(button("Btn_NewAction"), Qt::LeftButton);
+    }
+    ASSERT_EQ(windows.size(), 4) << windows.join(QStringLiteral(" / ")).toStdString()
+                                 << messages().toStdString();
+    EXPECT_TRUE(windows[3].contains(QStringLiteral("Начальные остатки"))) << windows[3].toStdString();
+    EXPECT_EQ(value(QStringLiteral(
+                        "select concat_ws(';', TypePay, dbo.ObjectCode(UnitID), dbo.ObjectTitle(1, Un_1_ID)) "
+                        "from dbo.Doc01 where TYPEDOC = 100 order by Created desc limit 1"))
+                  .toString(),
+              QStringLiteral("4;70;") + department);
 }
