@@ -657,7 +657,15 @@ void TForm_Glk::Btn_Load_AccountClick() {
     if (spec.limited)
         params.push_back(object);
     Q_UnSaldo.setParams(std::move(params));
-    openOrTell(Q_UnSaldo);
+    if (!openOrTell(Q_UnSaldo))
+        return;
+    // Columns fit their content; those under a shared upper title keep their width, which the upper
+    // title would otherwise stretch.
+    Grid_An->fitToContent();
+    for (const ViewColumn& v : spec.columns)
+        if (v.caption.count(u'|') > 1)
+            if (TmGridColumn* c = Grid_An->columnByField(v.field))
+                c->setWidth(v.width);
 }
 
 ViewSpec TForm_Glk::goodsView(const Variant& account, const Variant& stock) {
