@@ -164,6 +164,20 @@ void TDlg_RowAnalytic::rowShown() {
             titles_[s][n - 1]->setText(GetObjectTitle(*Q_Var, 1, value(idField(s == 0, n))));
 }
 
+std::optional<QString> TDlg_RowAnalytic::shownText(const QString& field) {
+    // A row written with its objects only shows their codes.
+    const QString f = field.toLower();
+    QString id;
+    if (f == u"unit" || f == u"cor")
+        id = accountIdField(f == u"unit");
+    else if ((f.startsWith(QStringLiteral("un_")) || f.startsWith(QStringLiteral("cor_"))) && f.size() <= 5)
+        id = idField(f.startsWith(QStringLiteral("un_")), f.right(1).toInt());
+    if (id.isEmpty() || !hasRow() || !value(field).isBlank() || value(id).isBlank())
+        return std::nullopt;
+    const Variant code = GetObjectCode(*Q_Var, value(id));
+    return code.isBlank() ? batchCode(*Sql_Help, value(id)).toString() : code.toString();
+}
+
 void TDlg_RowAnalytic::afterPost() {
     notifyParent(requestCode_, static_cast<qint64>(CardAction::Saved));
 }
@@ -198,8 +212,9 @@ void TDlg_RowAnalytic::installSide(bool debit, const Variant& account) {
         }
         captions_[s][n - 1]->setText(caption);
     }
-    if (count == 0 || !doc02_)
+    if (!doc02_)
         return;
+    // Editors of analytics the account does not have look dead, as they are.
     groups_[s]->setEnabled(true);
     for (int n = 1; n <= 3; ++n)
         if (auto* e = findChild<FieldEdit*>(QStringLiteral("C_") + codeField(debit, n)))

@@ -38,6 +38,7 @@ protected:
     void configureRow(db::Dataset& ds) override;
     void fieldChanged(const QString& field) override;
     void rowShown() override;
+    std::optional<QString> shownText(const QString& field) override;
     void afterPost() override;
     void showEvent(QShowEvent* event) override;
     void TableOpen() override;
