@@ -210,6 +210,9 @@ QWidget* HostWindow::openDocumentList() {
         return nullptr;
     }
     host->embed(form);
+    // The journal's window is "Документы" too: the tab says what the menu said.
+    host->setWindowTitle(documentMenu_->actions().value(0) ? documentMenu_->actions().value(0)->text()
+                                                           : form->windowTitle());
     // The host takes no answer from the list: its choosing would do nothing here.
     if (auto* select = form->findChild<QWidget*>(QStringLiteral("Btn_Select")))
         select->hide();

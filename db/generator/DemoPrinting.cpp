@@ -41,10 +41,10 @@ select dbo.ObjectID('VDC', '62'), 62, o.day, date_trunc('month', o.day), o.buyer
   from demo_orders o order by o.day, o.n;
 
 insert into dbo.DocPoly (MasterID, VDCID, Ord, Product, StockID, DeviceID, ColorID, FormatID, San, SanPaperIn,
-                         SanPaper, Density, Price, WorkPul)
+                         SanPaper, Density, Price, WorkPul, Pul)
 select h.Rowguid, h.VDCID, 1, o.product, o.stock, dbo.ObjectID('POLYDEVICE', 'GTO'),
        dbo.ObjectID('POLYCOLOR', o.color), dbo.ObjectID('POLYFORMAT', o.format), o.copies, 2, o.copies / 2 + 20,
-       80, 1.5, o.copies * 1.5
+       80, 1.5, o.copies * 1.5, o.copies * 1.5
   from demo_orders o
   join dbo.DocHeader h on h.TypeDoc = 62 and h.DocDate = o.day;
 )sql";

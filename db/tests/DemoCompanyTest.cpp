@@ -70,6 +70,10 @@ TEST_F(DemoCompanyTest, EveryListOfTheCurrentMonthHasRows) {
     EXPECT_EQ(value("select count(*) from dbo.DocHeader h where h.TypeDoc = 62 and not exists "
                     "(select 1 from dbo.DocPoly p where p.MasterID = h.Rowguid)"),
               "0");
+    // An order's row carries its sum, the order's.
+    EXPECT_EQ(value("select count(*) from dbo.DocPoly p join dbo.DocHeader h on h.Rowguid = p.MasterID "
+                    "where coalesce(p.Pul, 0) <> h.DocSum"),
+              "0");
     // Nothing after today, and twelve months of documents.
     EXPECT_EQ(value("select count(*) from dbo.DocHeader where DocDate >= current_date + 1"), "0");
     EXPECT_EQ(value("select count(*) from dbo.Doc01 where DocDate >= current_date + 1"), "0");

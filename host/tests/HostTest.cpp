@@ -323,7 +323,8 @@ TEST(HostWindow, TheDocumentListsOpenFromTheHostsMenu) {
     EXPECT_TRUE(dialogs.messages.isEmpty());
     ASSERT_EQ(window.mdiArea()->subWindowList().size(), 1);
     QMdiSubWindow* sub = window.mdiArea()->subWindowList().first();
-    EXPECT_EQ(sub->windowTitle(), QStringLiteral("Документы"));
+    // Not "Документы", the journal's title: the menu's words.
+    EXPECT_EQ(sub->windowTitle(), QStringLiteral("Выбор документа"));
     auto* tree = sub->findChild<QTreeWidget*>(QStringLiteral("Tree"));
     ASSERT_NE(tree, nullptr);
     EXPECT_TRUE(tree->isVisible());

@@ -7,6 +7,7 @@
 #include "runtime/ZelmLibIni.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLocale>
 #include <cstdio>
 
@@ -62,7 +63,8 @@ int main(int argc, char** argv) {
                    : fail(false, QStringLiteral("Файл «%1» не записан: %2").arg(args.PdfPath, error));
     if (args.NoPreview)
         return PrintDirect(*prepared, error) ? 0 : fail(true, error);
-    PreviewWindow preview(*prepared, args.TemplatePath);
+    PreviewWindow preview(*prepared,
+                          QStringLiteral("Отчет «%1»").arg(QFileInfo(args.TemplatePath).completeBaseName()));
     preview.show();
     return app.exec();
 }

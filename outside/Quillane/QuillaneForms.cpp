@@ -3,16 +3,24 @@
 #include "platform/Dialogs.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace zelm::quillane {
 
 PreviewWindow::PreviewWindow(const report::PreparedReport& report, const QString& title) {
     setWindowTitle(title);
-    resize(900, 700);
+    // Wide enough for the first page at the preview's zoom (a landscape sheet too), within the screen.
+    const QRect screen = QGuiApplication::primaryScreen()
+                             ? QGuiApplication::primaryScreen()->availableGeometry()
+                             : QRect(0, 0, 1280, 1024);
+    const int pageWidth = report.pageCount() > 0 ? int(report.pageSizeUnits(0).width()) + 80 : 900;
+    resize(std::clamp(pageWidth, 900, screen.width()), std::min(screen.height() * 9 / 10, 1000));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* tools = new QToolBar(this);
