@@ -183,6 +183,24 @@ TEST_F(GenericCard, TheCommentIsWrittenWithLineBreaksWhenLeft) {
               "строка\nx'; --");
 }
 
+// The icon export keeps no list window: its card never tells one, even after a save.
+TEST_F(GenericCard, ACardOpenedThroughTheIconExportNeverNotifiesAList) {
+    const QString icon = object("ICON", "TESTICON", "Значок");
+    NoticeRecorder list;
+    RecDll rec = record(icon, "ICON");
+    answers({Answer::Yes});
+    open(
+        "Qiv_ICON", rec,
+        [&](QWidget* form) {
+            retype(form, "C_Title", "Другой значок");
+            click(form, "Btn_Save");
+            click(form, "Btn_Next");
+        },
+        list.handle());
+    EXPECT_EQ(titleOf(icon), "Другой значок");
+    EXPECT_TRUE(list.notices.isEmpty());
+}
+
 TEST_F(GenericCard, EnterMovesFromCodeToTitleToComment) {
     RecDll rec = record(first, "TESTQ");
     QStringList focus;
