@@ -167,4 +167,27 @@ TEST_F(AccountingCards, AReasonWritesAccountsAnalyticFlagAndAmount) {
               1);
 }
 
+// The roles and document kinds are chosen in Pellacor's mask dialog, already for a reason not yet saved;
+// the card shows the members the dialog left.
+TEST_F(AccountingCards, TheRoleListShowsWhatTheMaskDialogLeft) {
+    const QString id = "{0A1B2C3D-0000-4000-8000-0000000000C1}";
+    RecDll rec = record(id, "PAYREASON", "R9");
+    rec.New = true;
+    QStringList dialogs;
+    QString roles;
+    open("Qiv_PAYREASON", rec, [&](QWidget* form) {
+        if (form->objectName() != "TForm_REASON") {
+            dialogs << form->objectName();
+            exec("insert into dbo.Object_Msk (MasterID, CodeID, MskID) values ('ROLEREASON', $1::uuid, "
+                 "dbo.ObjectID('ROLES', '13'))",
+                 {Variant(id)});
+            return;
+        }
+        form->findChild<QAction*>("C_Role_Btn")->trigger();
+        roles = text(form, "C_Role");
+    });
+    EXPECT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(roles, "13");
+}
+
 } // namespace
