@@ -284,6 +284,8 @@ void TForm_Salary::formShow() {
     } catch (const std::exception&) {
         // Without a readable scheme the window keeps its own colours.
     }
+    // The sheet's titles whole before it is first loaded, in the scheme's fonts.
+    V_Wed->fitToContent();
     LoadList();
     buildReports();
 }

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +36,14 @@ TEST_F(OstrikTest, RoleEntryOpensTheWindowWithItsDepartmentTree) {
                 below << tree->topLevelItem(i)->child(j)->text(2);
         }
         EXPECT_EQ(form->windowTitle(), "Сотрудники");
+        // Before the sheet is first loaded its titles stand whole.
+        auto* header = form->findChild<QWidget*>("V_Wed")->findChild<QTreeView*>()->header();
+        for (int c = 0; c < header->count(); ++c) {
+            const QString title = header->model()->headerData(c, Qt::Horizontal).toString();
+            if (!header->isSectionHidden(c))
+                EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(title))
+                    << title.toStdString();
+        }
     };
     db::Dataset ds(&conn);
     EXPECT_EQ(Doc_Prg(nullptr, 3, 14, nullptr, 0, 0, 0, 0, &ds, &srm), nullptr);
