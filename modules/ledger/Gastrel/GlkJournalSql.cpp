@@ -4,28 +4,42 @@ namespace zelm::gastrel {
 
 namespace {
 
-// The posting's columns as the journal shows them; titles by key, the second analytic of a settlement
-// account named as its document. `own` chooses the journal's forms of the second titles and currency.
-QString postingColumns(bool own) {
+// The postings of the range that pass `where`, with their columns as the journal shows them. Titles of the
+// second analytics (a document's title on settlement accounts), their measures and the additional objects
+// are looked up once per object, not per posting. `own` chooses the journal's forms of the second titles,
+// the additional object and the currency; the check lists show the plain ones.
+QString postingStatement(bool own, const QString& where) {
     const QString second =
-        own ? QStringLiteral("case when o1.ClassID = 'CONTRAGENT' then dbo.DocTitle(u.Un_2_ID) "
-                             "else o2.Title end as Title_Un_2, ")
-            : QStringLiteral("o2.Title as Title_Un_2, ");
+        own ? QStringLiteral("case when o1.ClassID = 'CONTRAGENT' then a2.doc else a2.title end "
+                             "as Title_Un_2, ")
+            : QStringLiteral("a2.title as Title_Un_2, ");
     const QString cor2 =
-        own ? QStringLiteral("case when c1.ClassID = 'CONTRAGENT' then dbo.DocTitle(u.Cor_2_ID) "
-                             "else c2.Title end as Title_Cor_2, ")
-            : QStringLiteral("c2.Title as Title_Cor_2, ");
+        own ? QStringLiteral("case when c1.ClassID = 'CONTRAGENT' then c2.doc else c2.title end "
+                             "as Title_Cor_2, ")
+            : QStringLiteral("c2.title as Title_Cor_2, ");
     const QString qiv =
-        own ? QStringLiteral("case when u.TypeDoc in (331, 311) then (select left(z.Ord::text, 50) "
-                             "from dbo.Doc350 z where z.Rowguid = u.QivID) "
-                             "else dbo.ObjectTitle(1, u.QivID) end as Title_Qiv, ")
-            : QStringLiteral("dbo.ObjectTitle(1, u.QivID) as Title_Qiv, ");
+        own ? QStringLiteral("case when u.TypeDoc in (331, 311) then q.shift else q.title end "
+                             "as Title_Qiv, ")
+            : QStringLiteral("q.title as Title_Qiv, ");
     const QString valute =
-        own ? QStringLiteral("(select m.MVL from dbo.Object r join dbo.VarMvl m on m.MasterID = r.RowGuid "
-                             "and m.FieldName = 'VALUTECODE' where r.ClassID = 'RATEMONEY' "
-                             "and r.Code = coalesce(u.Valute, 0)::text::citext limit 1) as Valute, ")
-            : QStringLiteral("u.Valute::text as Valute, ");
-    return QStringLiteral(
+        own ? QStringLiteral("cur.code as Valute, ") : QStringLiteral("u.Valute::text as Valute, ");
+    return QStringLiteral("with u as materialized (select * from dbo.UnAct u "
+                          "where u.DocDate >= $1::date and u.DocDate < $2::date + 1") +
+           where +
+           QStringLiteral(
+               "), "
+               "t as (select i.id, o.Title as title, case when o.RowGuid is null then dbo.DocTitle(i.id) end "
+               "as doc, "
+               "dbo.GetRvlTitle(1, i.id, 'MEASURE') as measure "
+               "from (select u.Un_2_ID as id from u union select u.Cor_2_ID from u) i "
+               "left join dbo.Object o on o.RowGuid = i.id where i.id is not null), "
+               "q as (select i.id, (select left(z.Ord::text, 50) from dbo.Doc350 z where z.Rowguid = i.id) "
+               "as shift, "
+               "(select o.Title from dbo.Object o where o.RowGuid = i.id) as title "
+               "from (select distinct u.QivID as id from u where u.QivID is not null) i), "
+               "cur as (select r.Code::text as num, min(m.MVL) as code from dbo.Object r "
+               "join dbo.VarMvl m on m.MasterID = r.RowGuid and m.FieldName = 'VALUTECODE' "
+               "where r.ClassID = 'RATEMONEY' group by r.Code::text) "
                "select u.Ord, u.SourceID, u.VdcID, u.DocDate as DocDAte, u.DocNum, u.Unit::text as Unit, "
                "u.Cor::text as Cor, v.Title as Title_Vdc, coalesce(u.Pul_D_A, 0) as Pul_D_A, "
                "coalesce(u.Pul_C_A, 0) as Pul_C_A, coalesce(u.Price, 0) as Price, "
@@ -33,70 +47,70 @@ QString postingColumns(bool own) {
                "u.Cor_1::text as Cor_1, o1.Title as Title_Un_1, c1.Title as Title_Cor_1, u.Un_2_ID, "
                "u.Un_2::text as Un_2, ") +
            second + QStringLiteral("u.Cor_2_ID, u.Cor_2::text as Cor_2, ") + cor2 + qiv +
-           QStringLiteral("dbo.ObjectTitle(1, u.ChzID) as Title_Chz, "
-                          "dbo.GetRvlTitle(1, u.Un_2_ID, 'MEASURE') as Un_Measure, "
-                          "dbo.GetRvlTitle(1, u.Cor_2_ID, 'MEASURE') as Cor_Measure, u.Un_3::text as Un_3, "
-                          "u.Cor_3::text as Cor_3, coalesce(u.San_D_A, 0) + coalesce(u.San_C_A, 0) as San, "
+           QStringLiteral("z.Title as Title_Chz, a2.measure as Un_Measure, c2.measure as Cor_Measure, "
+                          "u.Un_3::text as Un_3, u.Cor_3::text as Cor_3, "
+                          "coalesce(u.San_D_A, 0) + coalesce(u.San_C_A, 0) as San, "
                           "null::text as Comment, u.TypeDoc, u.TypePay, u.TypeMoney, u.BaseName, ") +
            valute +
-           QStringLiteral("u.Curs from dbo.UnAct u "
+           QStringLiteral("u.Curs from u "
                           "left join dbo.Object v on v.RowGuid = u.VdcID "
                           "left join dbo.Object o1 on o1.RowGuid = u.Un_1_ID "
-                          "left join dbo.Object o2 on o2.RowGuid = u.Un_2_ID "
                           "left join dbo.Object c1 on c1.RowGuid = u.Cor_1_ID "
-                          "left join dbo.Object c2 on c2.RowGuid = u.Cor_2_ID "
-                          "where u.DocDate >= $1::date and u.DocDate < $2::date + 1");
+                          "left join dbo.Object z on z.RowGuid = u.ChzID "
+                          "left join t a2 on a2.id = u.Un_2_ID "
+                          "left join t c2 on c2.id = u.Cor_2_ID "
+                          "left join q on q.id = u.QivID "
+                          "left join cur on cur.num = coalesce(u.Valute, 0)::text "
+                          "order by u.DocDate, u.DocNum, u.Ord");
 }
-
-const QString byDate = QStringLiteral(" order by u.DocDate, u.DocNum, u.Ord");
 
 } // namespace
 
 QString postingJournalSql(bool kind, bool unit, bool cor) {
-    QString sql = postingColumns(true);
+    QString where;
     int n = 3;
     if (kind)
-        sql += QStringLiteral(" and u.VdcID = $%1::uuid").arg(n++);
+        where += QStringLiteral(" and u.VdcID = $%1::uuid").arg(n++);
     if (unit)
-        sql += QStringLiteral(" and u.Unit = $%1::text::citext").arg(n++);
+        where += QStringLiteral(" and u.Unit = $%1::text::citext").arg(n++);
     if (cor)
-        sql += QStringLiteral(" and u.Cor = $%1::text::citext").arg(n++);
-    return sql + byDate;
+        where += QStringLiteral(" and u.Cor = $%1::text::citext").arg(n++);
+    return postingStatement(true, where);
 }
 
 QString postingCheckSql(PostingCheck check) {
-    QString sql = postingColumns(false);
+    QString where;
     switch (check) {
     case PostingCheck::Unbalanced:
     case PostingCheck::NotActive:
         if (check == PostingCheck::Unbalanced)
-            sql += QStringLiteral(" and u.TypeDoc is distinct from 100");
-        sql += QStringLiteral(" and u.SourceID in (select b.SourceID from dbo.UnAct b "
-                              "where b.SourceID in (select s.SourceID from dbo.UnAct s "
-                              "where s.DocDate >= $1::date and s.DocDate < $2::date + 1) "
-                              "group by b.SourceID "
-                              "having sum(coalesce(b.Pul_D_A, 0)) - sum(coalesce(b.Pul_C_A, 0)) <> 0)");
+            where += QStringLiteral(" and u.TypeDoc is distinct from 100");
+        where += QStringLiteral(" and u.SourceID in (select b.SourceID from dbo.UnAct b "
+                                "where b.SourceID in (select s.SourceID from dbo.UnAct s "
+                                "where s.DocDate >= $1::date and s.DocDate < $2::date + 1) "
+                                "group by b.SourceID "
+                                "having sum(coalesce(b.Pul_D_A, 0)) - sum(coalesce(b.Pul_C_A, 0)) <> 0)");
         break;
     case PostingCheck::Inactive:
-        sql += QStringLiteral(" and (u.SourceID in (select d.RowGuid from dbo.Doc01 d where not d.Closed "
-                              "and d.DocDate >= $1::date and d.DocDate < $2::date + 1) "
-                              "or u.SourceID in (select d.RowGuid from dbo.DocHeader d where not d.Closed "
-                              "and d.DocDate >= $1::date and d.DocDate < $2::date + 1) "
-                              "or u.SourceID in (select d.RowGuid from dbo.HDP03 d where not d.Closed "
-                              "and d.DateDoc >= $1::date and d.DateDoc < $2::date + 1))");
+        where += QStringLiteral(" and (u.SourceID in (select d.RowGuid from dbo.Doc01 d where not d.Closed "
+                                "and d.DocDate >= $1::date and d.DocDate < $2::date + 1) "
+                                "or u.SourceID in (select d.RowGuid from dbo.DocHeader d where not d.Closed "
+                                "and d.DocDate >= $1::date and d.DocDate < $2::date + 1) "
+                                "or u.SourceID in (select d.RowGuid from dbo.HDP03 d where not d.Closed "
+                                "and d.DateDoc >= $1::date and d.DateDoc < $2::date + 1))");
         break;
     case PostingCheck::WithoutSource:
         // A posting is without a document only when no document of that identifier exists at all: the
         // document of a posting in the range may be dated outside it.
-        sql += QStringLiteral(" and u.SourceID is not null "
-                              "and not exists (select 1 from dbo.Doc01 d where d.RowGuid = u.SourceID) "
-                              "and not exists (select 1 from dbo.DocHeader d where d.RowGuid = u.SourceID) "
-                              "and not exists (select 1 from dbo.HDP03 d where d.RowGuid = u.SourceID) "
-                              "and not exists (select 1 from dbo.RLS01 d where d.RowGuid = u.SourceID) "
-                              "and not exists (select 1 from dbo.DocInw d where d.RowGuid = u.SourceID)");
+        where += QStringLiteral(" and u.SourceID is not null "
+                                "and not exists (select 1 from dbo.Doc01 d where d.RowGuid = u.SourceID) "
+                                "and not exists (select 1 from dbo.DocHeader d where d.RowGuid = u.SourceID) "
+                                "and not exists (select 1 from dbo.HDP03 d where d.RowGuid = u.SourceID) "
+                                "and not exists (select 1 from dbo.RLS01 d where d.RowGuid = u.SourceID) "
+                                "and not exists (select 1 from dbo.DocInw d where d.RowGuid = u.SourceID)");
         break;
     }
-    return sql + byDate;
+    return postingStatement(false, where);
 }
 
 QString orderCorrespondentsSql(bool debit) {
