@@ -107,6 +107,14 @@ Statement groupObjectStatement(const PickerScope& scope, const QString& groupId)
     s.sql = QStringLiteral("select %1, O.Title, ''::text as Size, ''::text as Quality from dbo.Object O "
                            "where O.ClassID = %2 and %3%4")
                 .arg(baseColumns, cls, inGroup, maskCondition(s, scope));
+    if (upper(scope) == u"PERSON") {
+        // Dismissed employees (move type 90 and above by the day before the working date) are not offered.
+        const QString before =
+            s.param(scope.workDate.isValid() ? Variant(scope.workDate.addDays(-1).toString(Qt::ISODate))
+                                             : Variant::null());
+        s.sql += QStringLiteral(" and coalesce(dbo.PersonMoveType(O.RowGuid, %1::timestamp), 10) < 90")
+                     .arg(before);
+    }
     s.sql += numericOrder(scope, QStringLiteral(" order by O.ParentCode nulls first, O.Title"));
     return s;
 }

@@ -1,0 +1,123 @@
+#include "SandrelSql.h"
+
+namespace zelm::sandrel {
+
+QString Statement::param(const Variant& value) {
+    params.push_back(value);
+    return QStringLiteral("$%1").arg(params.size());
+}
+
+namespace {
+
+QString classColumns() {
+    return QStringLiteral("select o.RowGuid, o.ParentID, o.Code::text as Code, o.ParentCode::text as "
+                          "ParentCode, o.Title, o.Ord, "
+                          "coalesce(dbo.GetMvl(o.RowGuid, 'GROUPER'), '') as GROUPER, "
+                          "coalesce(dbo.MskPart('CLASSDLGFORM', o.RowGuid, '01'), 0) = 1 as Section, "
+                          "coalesce(dbo.GetLvl(o.RowGuid, 'MultiLevel'), 0) = 1 as MultiLevel "
+                          "from dbo.Object o where o.ClassID = 'CLASS'");
+}
+
+QString selectOf(const ClassView& view) {
+    QString sql = QStringLiteral("select M.*");
+    for (const QString& e : view.extras)
+        sql += QStringLiteral(", ") + e;
+    return sql + QStringLiteral(" from dbo.Object M");
+}
+
+// The order keys as computed columns, so that a paged read can continue after the last row.
+QString orderColumns(bool numericCodes) {
+    if (numericCodes)
+        return QStringLiteral(
+            ", case when dbo.IsNum(M.ParentCode) = 1 then btrim(M.ParentCode::text)::bigint end "
+            "as ord_parent, btrim(M.Code::text)::bigint as ord_code");
+    return QStringLiteral(", M.ParentCode::text as ord_parent, M.Code::text as ord_code");
+}
+
+} // namespace
+
+QStringList orderFields() {
+    return {QStringLiteral("ord_parent"), QStringLiteral("ord_code"), QStringLiteral("RowGuid")};
+}
+
+QString ordered(const QString& sql) {
+    return sql + QStringLiteral(" order by ord_parent nulls last, ord_code, RowGuid");
+}
+
+Statement userClassesStatement(const QString& userId) {
+    Statement s;
+    const QString user = s.param(Variant(userId));
+    s.sql =
+        classColumns() + QStringLiteral(" and dbo.MskPart('CLASSDLGFORM', o.RowGuid, '03') is null"
+                                        " and (dbo.MskPart('ROLESUSER', %1::uuid, '0000') is not null"
+                                        " or dbo.MskPart('DOMAINUSER', %1::uuid, o.Code::text) is not null)"
+                                        " order by o.ParentCode, o.Ord, o.Code")
+                             .arg(user);
+    return s;
+}
+
+Statement allClassesStatement() {
+    return {classColumns() + QStringLiteral(" order by o.ParentCode, o.Code"), {}};
+}
+
+Statement groupsStatement(const QString& groupClass, bool numericCodes) {
+    Statement s;
+    const QString cls = s.param(Variant(groupClass));
+    s.sql =
+        QStringLiteral(
+            "select RowGuid, ParentID, Code::text as Code, Title from dbo.Object where ClassID = %1 "
+            "order by %2")
+            .arg(cls, numericCodes ? QStringLiteral("btrim(Code::text)::bigint") : QStringLiteral("Code"));
+    return s;
+}
+
+Statement textCodesStatement(const QString& classCode) {
+    Statement s;
+    s.sql =
+        QStringLiteral("select exists (select 1 from dbo.Object where ClassID = %1 and dbo.IsNum(Code) = 0)")
+            .arg(s.param(Variant(classCode)));
+    return s;
+}
+
+Statement objectStatement(const ObjectScope& scope) {
+    Statement s;
+    const ClassView& view = classView(scope.classCode);
+    s.sql = QStringLiteral("select * from (") +
+            selectOf(view).replace(QStringLiteral(" from dbo.Object M"),
+                                   orderColumns(scope.numericCodes) + QStringLiteral(" from dbo.Object M"));
+    s.sql += QStringLiteral(" where M.ClassID = %1").arg(s.param(Variant(scope.classCode)));
+    if (!scope.groupId.isEmpty()) {
+        s.sql += QStringLiteral(" and dbo.GetRvl(M.RowGuid, 'GROUP') = %1::uuid")
+                     .arg(s.param(Variant(scope.groupId)));
+    } else if (!scope.groupClass.isEmpty()) {
+        s.sql += QStringLiteral(" and not exists (select 1 from dbo.Object g where g.RowGuid = "
+                                "dbo.GetRvl(M.RowGuid, 'GROUP') and g.ClassID = %1)")
+                     .arg(s.param(Variant(scope.groupClass)));
+    }
+    s.sql += QStringLiteral(") r");
+    return s;
+}
+
+Statement searchStatement(const ObjectScope& scope, const QString& text) {
+    Statement s;
+    const ClassView& view = classView(scope.classCode);
+    s.sql = QStringLiteral("select * from (") +
+            selectOf(view).replace(QStringLiteral(" from dbo.Object M"),
+                                   orderColumns(scope.numericCodes) + QStringLiteral(" from dbo.Object M"));
+    const QString cls = s.param(Variant(scope.classCode));
+    const QString code = s.param(Variant(text));
+    const QString title = s.param(Variant(text));
+    s.sql += QStringLiteral(" where M.ClassID = %1 and (M.Code = %2 or strpos(lower(left(M.Title, 200)), "
+                            "lower(%3)) > 0)) r")
+                 .arg(cls, code, title);
+    return s;
+}
+
+Statement refreshStatement(const QString& classCode, const QString& rowGuid) {
+    Statement s;
+    s.sql = selectOf(classView(classCode)) +
+            QStringLiteral(" where M.RowGuid = %1::uuid").arg(s.param(Variant(rowGuid)));
+    return s;
+}
+
+} // namespace zelm::sandrel
