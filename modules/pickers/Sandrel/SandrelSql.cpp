@@ -87,11 +87,14 @@ Statement objectStatement(const ObjectScope& scope) {
                                    orderColumns(scope.numericCodes) + QStringLiteral(" from dbo.Object M"));
     s.sql += QStringLiteral(" where M.ClassID = %1").arg(s.param(Variant(scope.classCode)));
     if (!scope.groupId.isEmpty()) {
-        s.sql += QStringLiteral(" and dbo.GetRvl(M.RowGuid, 'GROUP') = %1::uuid")
+        s.sql += QStringLiteral(" and exists (select 1 from dbo.VarRvl v where v.MasterID = M.RowGuid "
+                                "and v.FieldName = 'GROUP' and v.RVL = %1::uuid)")
                      .arg(s.param(Variant(scope.groupId)));
     } else if (!scope.groupClass.isEmpty()) {
-        s.sql += QStringLiteral(" and not exists (select 1 from dbo.Object g where g.RowGuid = "
-                                "dbo.GetRvl(M.RowGuid, 'GROUP') and g.ClassID = %1)")
+        // A join the planner runs as one anti-join: a call per row would read 100,000 goods one by one.
+        s.sql += QStringLiteral(
+                     " and not exists (select 1 from dbo.VarRvl v join dbo.Object g on g.RowGuid = v.RVL "
+                     "where v.MasterID = M.RowGuid and v.FieldName = 'GROUP' and g.ClassID = %1)")
                      .arg(s.param(Variant(scope.groupClass)));
     }
     s.sql += QStringLiteral(") r");

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -71,6 +72,8 @@ void TForm_Domain::buildUi() {
                            QStringLiteral("Наименование"), QString(), QString(), QString()});
     for (int c : {Tree_RowID, Tree_Ord, Tree_Code, Tree_4, Tree_5, Tree_6})
         Tree->hideColumn(c);
+    // The branches are drawn in the title column: the key column before it is hidden.
+    Tree->setTreePosition(Tree_Title);
     Tree->setSortingEnabled(false);
     Tree->setContextMenuPolicy(Qt::CustomContextMenu);
     Tree->setAcceptDrops(true);
@@ -110,6 +113,8 @@ void TForm_Domain::buildUi() {
     TreeDomain->setSelectionMode(QAbstractItemView::ExtendedSelection);
     TreeDomain->setSelectionBehavior(QAbstractItemView::SelectRows);
     TreeDomain->header()->setSectionsMovable(false);
+    TreeDomain->header()->setDefaultAlignment(Qt::AlignCenter);
+    TreeDomain->header()->setStretchLastSection(false);
     TreeDomain->setItemDelegate(new ObjectTreeDelegate(TreeDomain));
     TreeDomain->setDragEnabled(true);
     TreeDomain->setAcceptDrops(true);
@@ -354,6 +359,13 @@ void TForm_Domain::fitObjectColumns() {
     for (const auto& [c, width] : shown)
         TreeDomain->setColumnWidth(c, width);
     DbTreeFitColumns(TreeDomain);
+    // A paged read resets the header once its first rows arrive: fit again when the events have run.
+    QTimer::singleShot(0, this, [this, shown] {
+        for (const auto& [c, width] : shown)
+            if (c < TreeDomain->header()->count())
+                TreeDomain->setColumnWidth(c, width);
+        DbTreeFitColumns(TreeDomain);
+    });
 }
 
 bool TForm_Domain::openObjects(const Statement& statement, bool paged) {

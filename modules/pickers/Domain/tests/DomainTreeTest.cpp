@@ -381,3 +381,45 @@ TEST_F(TreePicker, MultiUserMaskLimitsWarehouses) {
 }
 
 } // namespace
+
+namespace zelm::test {
+
+// Employees dismissed by the day before the working date are not offered in a group; those dismissed
+// later, those never moved and those employed again are.
+TEST_F(TreePicker, DismissedEmployeesAreLeftOutOfTheirGroup) {
+    object("CLASS", "TESTDEP", "Отделы");
+    exec("insert into dbo.VarMvl (MasterID, FieldName, MVL) values (dbo.ObjectID('CLASS', 'PERSON'), "
+         "'GROUPER', "
+         "'TESTDEP') on conflict (MasterID, FieldName) do update set MVL = excluded.MVL");
+    const QString dep = object("TESTDEP", "1", "Бухгалтерия");
+    const struct {
+        const char* code;
+        std::vector<std::pair<const char*, const char*>> moves; // date, move type
+    } people[] = {
+        {"9001", {}},
+        {"9002", {{"2024-01-10", "10"}}},
+        {"9003", {{"2024-01-10", "10"}, {"2024-03-01", "90"}}},
+        {"9004", {{"2024-01-10", "10"}, {"2024-03-20", "90"}}},
+        {"9005", {{"2024-01-10", "90"}, {"2024-02-01", "20"}}},
+    };
+    for (const auto& p : people) {
+        const QString id =
+            object("PERSON", QString::fromLatin1(p.code), QStringLiteral("Сотрудник ") + p.code);
+        attribute("VarRvl", id, "GROUP", Variant(dep));
+        for (const auto& [date, type] : p.moves)
+            exec("insert into dbo.PersonMove (DateStart, PersonID, TypeMove) values ($1::date, $2::uuid, $3)",
+                 {Variant(QString::fromLatin1(date)), Variant(id), Variant(QString::fromLatin1(type))});
+    }
+    srm.Date_Cur = double(QDate(1899, 12, 30).daysTo(QDate(2024, 3, 20)));
+    QStringList codes;
+    pick(domainCode, Variant("PERSON"), [&](QWidget* form) {
+        auto* tree = form->findChild<QTreeWidget*>("TreeGroup");
+        const auto found = tree->findItems(dep, Qt::MatchExactly | Qt::MatchRecursive, 0);
+        ASSERT_EQ(found.size(), 1);
+        tree->setCurrentItem(found.first());
+        codes = column(form, "Код");
+    });
+    EXPECT_EQ(codes, (QStringList{"9001", "9002", "9004", "9005"}));
+}
+
+} // namespace zelm::test
