@@ -37,6 +37,13 @@ void draw(QPainter& p, ShippedIcon kind, int size) {
         p.drawLine(QPointF(s * 0.25, s * 0.25), QPointF(s * 0.75, s * 0.75));
         p.drawLine(QPointF(s * 0.75, s * 0.25), QPointF(s * 0.25, s * 0.75));
         break;
+    case ShippedIcon::Key:
+        // A ring with a bit: a key lying across the button.
+        p.drawEllipse(QRectF(s * 0.1, s * 0.3, s * 0.36, s * 0.36));
+        p.drawLine(QPointF(s * 0.46, s * 0.48), QPointF(s * 0.9, s * 0.48));
+        p.drawLine(QPointF(s * 0.78, s * 0.48), QPointF(s * 0.78, s * 0.66));
+        p.drawLine(QPointF(s * 0.66, s * 0.48), QPointF(s * 0.66, s * 0.62));
+        break;
     }
 }
 

@@ -8,7 +8,7 @@
 
 namespace zelm {
 
-enum class ShippedIcon { Reload, Find, Close };
+enum class ShippedIcon { Reload, Find, Close, Key };
 
 QIcon shippedIcon(ShippedIcon kind);
 // The same as the picture a TmBtn paints (its Glyph): that button draws no QIcon.

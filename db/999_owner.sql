@@ -75,3 +75,6 @@ grant execute on all routines in schema dbo to zelm_user;
 -- Reached only through the owner's routines and triggers.
 revoke execute on function dbo.Doc_Activate(text, uuid), dbo.Doc_Deactivate(text, uuid),
     dbo.move_references(uuid, uuid) from zelm_user;
+
+-- The passwords of branch databases: through their routines only.
+revoke all on dbo.BasePassword from zelm_user;

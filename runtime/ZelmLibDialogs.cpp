@@ -203,9 +203,9 @@ bool InputDates(const QString& caption, const QStringList& prompts, QStringList&
         });
 }
 
-QString SelectFolder(const QString& startFolder) {
+QString SelectFolder(const QString& startFolder, const QString& caption) {
     KeyboardLayoutKeeper keeper;
-    QFileDialog dialog(activeParent(), QString(), startFolder);
+    QFileDialog dialog(activeParent(), caption, startFolder);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     // Qt's own dialog, so that it runs as every other modal form of the suite does.

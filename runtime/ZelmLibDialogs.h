@@ -49,8 +49,8 @@ void LoadKeyboard();
 bool InputValues(const QString& caption, const QStringList& prompts, QStringList& values);
 bool InputDates(const QString& caption, const QStringList& prompts, QStringList& values);
 
-// The folder chosen, or the empty text when the dialog was cancelled.
-QString SelectFolder(const QString& startFolder);
+// The folder chosen, or the empty text when the dialog was cancelled; a caption replaces Qt's own.
+QString SelectFolder(const QString& startFolder, const QString& caption = {});
 
 // The text to show for a database error: lost connection, duplicate code, empty required field, no
 // access, a row still referenced or referring to none, a conflict with another user, the suite's own

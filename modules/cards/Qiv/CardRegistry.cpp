@@ -16,6 +16,8 @@ TCardForm* newForm_GROUP();
 TCardForm* newForm_Measure();
 TCardForm* newForm_MONTH();
 TCardForm* newForm_REASON();
+TCardForm* newFormUser();
+TCardForm* newForm_DATABASES();
 
 namespace {
 
@@ -31,7 +33,7 @@ const CardEntry cards[] = {
     {"Qiv_BANK", Ado, newForm_BANK},
     {"Qiv_CHZ", Ado, newForm_CHZ},
     {"Qiv_COLOR", Ado, nullptr},
-    {"Qiv_DATABASES", Ado, nullptr},
+    {"Qiv_DATABASES", Ado, newForm_DATABASES},
     {"Qiv_GROUP", Ado, newForm_GROUP},
     {"Qiv_HALL", Ado, nullptr},
     {"Qiv_ICON", Caller, nullptr, false},
@@ -45,7 +47,7 @@ const CardEntry cards[] = {
     {"Qiv_PRICETYPE", Ado, newForm_Measure},
     {"Qiv_RATEMONEY", Caller, nullptr},
     {"Qiv_STOCK", Ado, nullptr},
-    {"Qiv_USERS", Caller, nullptr},
+    {"Qiv_USERS", Caller, newFormUser},
 };
 
 } // namespace
