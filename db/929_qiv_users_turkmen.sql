@@ -1,9 +1,5 @@
--- Turkmen texts of the user card, its access lists and the branch database card, and of the host's menu
--- that reaches them.
+-- Turkmen texts of the user card, its access lists and the branch database card.
 insert into dbo.Lang (LangID, ClassID, Code, Txt) values
-    (442, 'Общее', 'Администрирование', 'Dolandyryş'),
-    (442, 'Общее', 'Пользователи', 'Ulanyjylar'),
-    (442, 'Общее', 'Базы данных филиалов', 'Şahamçalaryň maglumat bazalary'),
     (442, 'Справочники', 'Пользователь', 'Ulanyjy'),
     (442, 'Справочники', 'Разрешить доступ к базе', 'Bazany ulanmaga rugsat ber'),
     (442, 'Справочники', 'Регистрация  или изменение пароля пользователя', 'Ulanyjyny hasaba almak ýa-da açar sözüni üýtgetmek'),

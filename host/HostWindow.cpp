@@ -4,9 +4,7 @@
 #include "platform/Window.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
-#include "runtime/ExportTypes.h"
 #include "runtime/FormModule.h"
-#include "runtime/ModuleCall.h"
 #include "runtime/TModuleForm.h"
 #include "runtime/mLang.h"
 
@@ -68,13 +66,6 @@ HostWindow::HostWindow(VarSrm* srm, db::Dataset* dataset, QWidget* parent)
     roleMenu_ = menuBar()->addMenu(QStringLiteral("Меню"));
     documentMenu_ = menuBar()->addMenu(QStringLiteral("Документы"));
     documentMenu_->addAction(QStringLiteral("Выбор документа"), this, &HostWindow::openDocumentList);
-    // The dictionary browser, which opens the cards of users and branch databases, is not built yet: the
-    // administrator reaches them through their pickers.
-    administrationMenu_ = menuBar()->addMenu(QStringLiteral("Администрирование"));
-    administrationMenu_->addAction(QStringLiteral("Пользователи"), this, [this] { openDictionary("USERS"); });
-    administrationMenu_->addAction(QStringLiteral("Базы данных филиалов"), this,
-                                   [this] { openDictionary("DATABASES"); });
-    administrationMenu_->menuAction()->setVisible(isAdministrator());
     auto* windowMenu = menuBar()->addMenu(QStringLiteral("Окно"));
     windowMenu->addAction(QStringLiteral("Закрыть все"), mdi_, &QMdiArea::closeAllSubWindows);
     windowMenu->addAction(QStringLiteral("Выход"), this, &QWidget::close);
@@ -126,29 +117,6 @@ QString HostWindow::text(const QString& russian) {
         return russian;
     db::Query q(*dataset_->connection());
     return Translate(q, srm_->Lang.toString(), QStringLiteral("Общее"), russian);
-}
-
-bool HostWindow::isAdministrator() {
-    if (!dataset_ || !dataset_->connection())
-        return false;
-    db::Query q(*dataset_->connection(), QStringLiteral("select dbo.is_admin()"));
-    return q.open() && q.rowCount() && q.value(0).toBool();
-}
-
-void HostWindow::openDictionary(const QString& classId) {
-    if (!dataset_ || !dataset_->connection())
-        return;
-    db::Query q(*dataset_->connection());
-    ModuleCall domain(q, QStringLiteral("Domain"));
-    if (!domain.isLoaded()) {
-        showInfo(this, domain.module().errorText());
-        return;
-    }
-    auto* view = domain.require<exports::DomainView>("DomainView", this);
-    if (!view)
-        return;
-    // Editing level 2: the picker's own buttons open and create the objects.
-    view(domain.dataset(), Variant(classId), Variant(1), Variant(), Variant(), Variant(2), srm_);
 }
 
 QWidget* HostWindow::openRole(const RoleEntry& entry) {

@@ -38,11 +38,6 @@ public:
 
     QMenu* roleMenu() const { return roleMenu_; }
     QMenu* documentMenu() const { return documentMenu_; }
-    // Administrators only: the users and the branch databases.
-    QMenu* administrationMenu() const { return administrationMenu_; }
-    // The users or the branch databases (class USERS or DATABASES) in the tree picker, whose "Редактировать"
-    // opens their cards. Failures are told to the user.
-    void openDictionary(const QString& classId);
     QMdiArea* mdiArea() const { return mdi_; }
     int openForms() const { return int(opened_.size()); }
     int busyDepth() const { return busyDepth_; }
@@ -71,7 +66,6 @@ private:
     // The form of the role already open, brought to the front; null when the role is not open.
     QWidget* raiseOpened(int roleId);
     void fillRoleMenu();
-    bool isAdministrator();
     // The window's own texts and the role menu's titles in the user's language.
     void translate();
     // A text of the host in the user's language.
@@ -82,7 +76,6 @@ private:
     QMdiArea* mdi_;
     QMenu* roleMenu_;
     QMenu* documentMenu_;
-    QMenu* administrationMenu_;
     std::list<OpenedForm> opened_;
     int busyDepth_ = 0;
 };

@@ -29,9 +29,6 @@ using ObjectForm = void(db::Dataset* DS, WindowHandle ParentWnd, RecDll* PP, Var
 using DomainCode = void(TextBuffer* Result, db::Dataset* DS, Variant DomainName, Variant Flg, Variant SqlStr,
                         Variant FindCode, Variant isEdit, VarSrm* Srm);
 using DomainList = QStringList*(db::Dataset* DS, Variant DomainName, QStringList* List, VarSrm* Srm);
-// Domain: DomainView, the tree picker without a choice.
-using DomainView = void(db::Dataset* DS, Variant DomainName, Variant Flg, Variant SqlStr, Variant FindCode,
-                        Variant isEdit, VarSrm* Srm);
 
 // Tolvane: GetTypeDoc.
 using GetTypeDoc = void(TextBuffer* Result, db::Dataset* DS, Variant DocID, int TypeDoc, VarSrm* Srm);

@@ -249,38 +249,3 @@ TEST_F(UserCard, CancelledPasswordAndTheBuiltInAdministrator) {
     run("update dbo.Object set Code = $1 where ClassID = 'USERS' and Code = 'Sa'", {Variant(login)});
 }
 
-// The route an administrator takes on the demo company: the host's menu, the users' picker, "Редактировать".
-TEST_F(UserCard, TheHostsMenuLeadsToTheCards) {
-    run("insert into dbo.Object (ClassID, Code, Title) values ('USERS', $1, 'Найденный')", {Variant(login)});
-    HostWindow window(&admin.srm(), &admin.dataset());
-    ASSERT_TRUE(window.administrationMenu()->menuAction()->isVisible());
-    const auto items = window.administrationMenu()->actions();
-    ASSERT_EQ(items.size(), 2);
-    QStringList opened;
-    ScopedModalHook hook([&](QWidget* form) {
-        opened << QString::fromLatin1(form->metaObject()->className());
-        if (form->objectName() == "MainForm") {
-            auto* search = child<QLineEdit>(form, "C_Search");
-            test::typeText(search, login);
-            QTest::keyClick(search, Qt::Key_Return);
-            QTest::mouseClick(child<QToolButton>(form, "Btn_Object"), Qt::LeftButton);
-        } else if (form->inherits("zelm::qiv::TFormUser")) {
-            EXPECT_EQ(child<QLineEdit>(form, "C_Code")->text(), login);
-        }
-        if (form->isVisible())
-            form->close();
-    });
-    items[0]->trigger();
-    EXPECT_EQ(opened, (QStringList{"zelm::domain::TMainForm", "zelm::qiv::TFormUser"}));
-    opened.clear();
-    items[1]->trigger();
-    ASSERT_FALSE(opened.isEmpty());
-    EXPECT_EQ(opened[0], "zelm::domain::TMainForm");
-
-    // Nobody else sees the menu.
-    db::Transaction plain(admin.connection());
-    run("create role zelm_uc_plain");
-    run("set local session authorization zelm_uc_plain");
-    HostWindow other(&admin.srm(), &admin.dataset());
-    EXPECT_FALSE(other.administrationMenu()->menuAction()->isVisible());
-}
