@@ -34,7 +34,8 @@ start)
     ;;
 shot)
     file=${3:?file}
-    xwd -root -silent -display "$display" | /usr/bin/convert xwd:- "png:$file"
+    # xwd draws pop-up menus and message boxes black here; ImageMagick reads the screen whole.
+    /usr/bin/import -display "$display" -window root "png:$file"
     echo "$file"
     ;;
 stop)
