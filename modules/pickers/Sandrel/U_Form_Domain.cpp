@@ -113,8 +113,11 @@ void TForm_Domain::buildUi() {
     TreeDomain->setSelectionMode(QAbstractItemView::ExtendedSelection);
     TreeDomain->setSelectionBehavior(QAbstractItemView::SelectRows);
     TreeDomain->header()->setSectionsMovable(false);
-    TreeDomain->header()->setDefaultAlignment(Qt::AlignCenter);
+    // Captions centred and wrapped over several lines; the header grows to hold them.
+    TreeDomain->header()->setDefaultAlignment(Qt::Alignment::fromInt(Qt::AlignCenter | Qt::TextWordWrap));
+    TreeDomain->header()->setTextElideMode(Qt::ElideNone);
     TreeDomain->header()->setStretchLastSection(false);
+    TreeDomain->setUniformRowHeights(true);
     TreeDomain->setItemDelegate(new ObjectTreeDelegate(TreeDomain));
     TreeDomain->setDragEnabled(true);
     TreeDomain->setAcceptDrops(true);
@@ -170,8 +173,7 @@ void TForm_Domain::showEvent(QShowEvent* event) {
 
 void TForm_Domain::startUp() {
     try {
-        const mColor scheme = ApplyColorScheme(Q_Var, Srm, TColorSchemeKind::Qiv, Panel_TOOL, Btn_Load);
-        Q_UNUSED(scheme);
+        applyClassTreeScheme(ApplyColorScheme(Q_Var, Srm, TColorSchemeKind::Qiv, Panel_TOOL, Btn_Load));
     } catch (const std::exception&) {
         // Without a readable scheme the form keeps its own colours.
     }
@@ -180,6 +182,36 @@ void TForm_Domain::startUp() {
         databaseMenus();
     }
     ListLoad();
+}
+
+// The class tree takes the scheme's background, title and selected-row parts; the object tree keeps its
+// own fixed look.
+void TForm_Domain::applyClassTreeScheme(const mColor& scheme) {
+    QPalette p = Tree->palette();
+    const auto set = [&p](QPalette::ColorRole role, int colour) {
+        const QColor c = ColorToQColor(colour);
+        if (c.isValid())
+            p.setColor(role, c);
+    };
+    set(QPalette::Base, scheme.FonColor);
+    set(QPalette::Text, scheme.FonFontColor);
+    set(QPalette::Highlight, scheme.SelRowColor);
+    set(QPalette::HighlightedText, scheme.SelRowFontColor);
+    Tree->setPalette(p);
+    Tree->setFont(SchemeFont(Tree->font(), scheme.FonFontName, scheme.FonFontSize, scheme.FonFontStyle));
+    QPalette h = Tree->header()->palette();
+    const QColor title = ColorToQColor(scheme.TitleColor);
+    if (title.isValid())
+        h.setColor(QPalette::Button, title);
+    const QColor titleText = ColorToQColor(scheme.TitleFontColor);
+    if (titleText.isValid())
+        h.setColor(QPalette::ButtonText, titleText);
+    Tree->header()->setPalette(h);
+    TreeDomain->header()->setPalette(h);
+    const QFont titleFont =
+        SchemeFont(Tree->header()->font(), scheme.TitleFontName, scheme.TitleFontSize, scheme.TitleFontStyle);
+    Tree->header()->setFont(titleFont);
+    TreeDomain->header()->setFont(titleFont);
 }
 
 // Class tree ----------------------------------------------------------------------------------------------
@@ -228,6 +260,16 @@ void TForm_Domain::fillClasses(Statement statement) {
             ShowInfo(SqlErrorText(Sql_Help.lastError(), QString()));
     }
     Q_Domain.close();
+    // The tree is as wide as its titles (never below its designed 312 pixels), so none is cut.
+    if (auto* splitter = qobject_cast<QSplitter*>(Tree->parentWidget())) {
+        Tree->resizeColumnToContents(Tree_Title);
+        const int wanted = std::clamp(Tree->columnWidth(Tree_Title) + 40, 312, 520);
+        if (Tree->width() < wanted) {
+            QList<int> sizes = splitter->sizes();
+            const int total = sizes.value(0) + sizes.value(1);
+            splitter->setSizes({wanted, std::max(total - wanted, 0)});
+        }
+    }
     TreeFitColumns(Tree);
 }
 
@@ -365,6 +407,14 @@ void TForm_Domain::fitObjectColumns() {
             if (c < TreeDomain->header()->count())
                 TreeDomain->setColumnWidth(c, width);
         DbTreeFitColumns(TreeDomain);
+        // A column narrower than the rows it shows first grows to them, so no code or title is cut.
+        for (const auto& [c, width] : shown) {
+            if (c >= TreeDomain->header()->count())
+                continue;
+            const int fitted = TreeDomain->columnWidth(c);
+            TreeDomain->resizeColumnToContents(c);
+            TreeDomain->setColumnWidth(c, std::max(fitted, std::min(TreeDomain->columnWidth(c), 600)));
+        }
     });
 }
 
@@ -533,6 +583,8 @@ void TForm_Domain::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TForm_Domain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Tree && event->type() == QEvent::Resize)
+        TreeFitColumns(Tree);
     if (watched == C_Search) {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
             QPalette p = C_Search->palette();

@@ -8,6 +8,7 @@
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Query.h"
 #include "runtime/TModuleForm.h"
+#include "runtime/ZelmVar.h"
 
 #include <QString>
 #include <functional>
@@ -98,6 +99,7 @@ private:
     bool dragEvent(QObject* watched, QEvent* event);
     void buildMenus();
     void startUp();
+    void applyClassTreeScheme(const mColor& scheme);
     void databaseMenus();
     void fillClasses(Statement statement);
     bool openObjects(const Statement& statement, bool paged);

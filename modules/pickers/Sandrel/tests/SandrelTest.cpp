@@ -3,7 +3,13 @@
 #include "../ClassViews.h"
 #include "../F_dbTreeList.h"
 #include "../SyncRequest.h"
+#include "platform/Modal.h"
 #include "tests/support/PlainUser.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 
 #include <QLineEdit>
 #include <QMenu>
@@ -260,6 +266,88 @@ TEST_F(SandrelTest, ObjectColumnsFitTheTreeWidth) {
     EXPECT_EQ(sandrel::classView(QStringLiteral("stock")).classCode, "STOCK");
     EXPECT_EQ(sandrel::classView(QStringLiteral("ZUNKNOWN")).columns[1].caption,
               QString::fromUtf8("Наименовани") + u'e');
+}
+
+} // namespace zelm::test
+
+namespace zelm::test {
+
+// Answers the next modal dialog, a file dialog, with the path.
+ScopedModalHook answerFile(const QString& path) {
+    return ScopedModalHook([path](QWidget* form) {
+        auto* dialog = qobject_cast<QFileDialog*>(form);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+}
+
+// Selected objects go to an exchange file and come into a second database from it; a file that is not
+// an exchange file is refused there and writes nothing.
+TEST_F(SandrelTest, SelectedObjectsGoThroughAFileIntoASecondDatabase) {
+    dictionary(QStringLiteral("ZTRADE"), QStringLiteral("Обмен"));
+    const QString a = object(QStringLiteral("ZTRADE"), QStringLiteral("1"), QStringLiteral("Первый"));
+    const QString b = object(QStringLiteral("ZTRADE"), QStringLiteral("2"), QStringLiteral("Второй «2»"));
+    object(QStringLiteral("ZTRADE"), QStringLiteral("3"), QStringLiteral("Третий"));
+    exec(
+        QStringLiteral("insert into dbo.VarMvl (MasterID, FieldName, MVL) values ($1::uuid, 'CITY', 'Мары')"),
+        {Variant(a)});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("DomainList.xml"));
+    auto& f = open();
+    ASSERT_TRUE(f.focusClass(QStringLiteral("ZTRADE")));
+    ASSERT_TRUE(f.focusObject(a));
+    const QModelIndex first = f.objectTree()->currentIndex();
+    ASSERT_TRUE(f.focusObject(b));
+    f.objectTree()->selectionModel()->select(first, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(f.selectedIds().size(), 2);
+    {
+        const ScopedModalHook hook = answerFile(file);
+        f.P_SelectedToFileClick();
+    }
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages.last().text, "Экспорт объектов завершен");
+    ASSERT_TRUE(QFile::exists(file));
+
+    const QString second = databaseName() + QStringLiteral("_second");
+    db::Connection admin;
+    ASSERT_TRUE(admin.open("dbname=postgres"));
+    db::Query(admin, QStringLiteral("drop database if exists ") + second).exec();
+    ASSERT_TRUE(
+        db::Query(admin, QStringLiteral("create database %1 template zelm_template").arg(second)).exec());
+    db::Query(admin, QStringLiteral("alter database %1 set search_path = dbo, public").arg(second)).exec();
+    {
+        db::Connection other;
+        ASSERT_TRUE(other.open("dbname=" + second.toUtf8()));
+        db::Query(other, QStringLiteral(
+                             "insert into dbo.Object (ClassID, Code, Title) values ('CLASS', 'ZTRADE', 'x')"))
+            .exec();
+        sandrel::TForm_Domain there(other);
+        there.Srm = &srm;
+        {
+            // A foreign file first: refused, nothing written.
+            const QString foreign = dir.filePath(QStringLiteral("foreign.xml"));
+            QFile junk(foreign);
+            ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+            junk.write("SYNC;GOODS;01;admin;20240131;SHOP2;7;\r\n");
+            junk.close();
+            const ScopedModalHook hook = answerFile(foreign);
+            there.P_2Click();
+        }
+        db::Query none(other, QStringLiteral("select count(*) from dbo.Object where ClassID = 'ZTRADE'"));
+        ASSERT_TRUE(none.open());
+        EXPECT_EQ(none.value(0).toInt(), 0);
+        {
+            const ScopedModalHook hook = answerFile(file);
+            there.P_2Click();
+        }
+        db::Query q(other, QStringLiteral("select string_agg(Code || ':' || Title || ':' || "
+                                          "coalesce(dbo.GetMvl(RowGuid, 'CITY'), ''), ',' order by Code) "
+                                          "from dbo.Object where ClassID = 'ZTRADE'"));
+        ASSERT_TRUE(q.open());
+        EXPECT_EQ(q.value(0).toString(), "1:Первый:Мары,2:Второй «2»:");
+    }
+    db::Query(admin, QStringLiteral("drop database %1 with (force)").arg(second)).exec();
 }
 
 } // namespace zelm::test
