@@ -72,7 +72,8 @@ THuxViews::THuxViews(TForm_Hux* card, QWidget* parent) : QWidget(parent), card_(
         b->setToolTip(b->text());
         b->setFocusPolicy(Qt::NoFocus);
     }
-    Btn_Load->setToolTip(QStringLiteral("Загрузка"));
+    // The hint says what the button does; the button itself is as short as the ledger's.
+    Btn_Excel->setText(QStringLiteral("Excel"));
     connect(Btn_Load, &QToolButton::clicked, this, &THuxViews::reload);
     connect(Btn_Excel, &QToolButton::clicked, this, &THuxViews::exportExcel);
     connect(Btn_Calc, &QToolButton::clicked, this, [this] {

@@ -62,7 +62,7 @@ QString amountText(double value) {
 TForm_Hux::TForm_Hux() : TCardForm(huxOptions()) {
     setObjectName(QStringLiteral("TForm_Hux"));
     LangSection = QStringLiteral("Контрагенты");
-    resize(900, 640);
+    resize(980, 780);
 }
 
 TForm_Hux::~TForm_Hux() = default;
