@@ -429,11 +429,22 @@ bool TForm_Domain::openObjects(const Statement& statement, bool paged) {
         const QString why = SqlErrorText(Q_Domain.lastError(), QString());
         Q_Domain.close();
         ShowInfo(why.isEmpty() ? Q_Domain.lastError().message : why);
-    } else if (!paged) {
+    } else if (!paged || hasNestedRows()) {
+        // Rows under other rows need every row to find their parents; a flat class stays paged.
+        if (paged)
+            Q_Domain.fetchAll();
         model_.setTree(QStringLiteral("RowGuid"), QStringLiteral("ParentID"));
     }
     fitObjectColumns();
     return ok;
+}
+
+bool TForm_Domain::hasNestedRows() {
+    const int parent = Q_Domain.fieldIndex(QStringLiteral("ParentID"));
+    for (int r = 0, n = parent >= 0 ? Q_Domain.recordCount() : 0; r < n; ++r)
+        if (!Q_Domain.fieldAt(r, parent).isNull())
+            return true;
+    return false;
 }
 
 void TForm_Domain::Btn_LoadClick() {

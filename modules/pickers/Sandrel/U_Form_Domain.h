@@ -104,6 +104,7 @@ private:
     void fillClasses(Statement statement);
     bool openObjects(const Statement& statement, bool paged);
     void fitObjectColumns();
+    bool hasNestedRows();
     bool isSection(const QString& classId);
     bool numericCodes(const QString& classCode);
     bool mayChange(const QString& classCode, const QString& action);

@@ -89,6 +89,19 @@ TEST_F(SandrelTest, GroupsHangBelowTheirClassAndSplitItsObjects) {
     EXPECT_EQ(shownCodes(), QStringList{"1"});
 }
 
+// A class that is not marked multi-level still shows the rows its objects stand under.
+TEST_F(SandrelTest, ParentsShowInAClassThatIsNotMultiLevel) {
+    dictionary(QStringLiteral("ZFLAT"), QStringLiteral("Плоский"));
+    const QString a = object(QStringLiteral("ZFLAT"), QStringLiteral("50"), QStringLiteral("Касса"));
+    object(QStringLiteral("ZFLAT"), QStringLiteral("51"), QStringLiteral("Банк"));
+    object(QStringLiteral("ZFLAT"), QStringLiteral("52"), QStringLiteral("Касса в валюте"), Variant(a));
+    auto& f = open();
+    ASSERT_TRUE(f.focusClass(QStringLiteral("ZFLAT")));
+    f.objectTree()->expandAll();
+    EXPECT_EQ(shownCodes(), (QStringList{"50", "52", "51"}));
+    EXPECT_EQ(f.objectTree()->model()->rowCount(), 2);
+}
+
 TEST_F(SandrelTest, ASectionShowsNoObjectsAndOffersNoNewObject) {
     const QString section = dictionary(QStringLiteral("ZSECTION"), QStringLiteral("Раздел"));
     exec(
