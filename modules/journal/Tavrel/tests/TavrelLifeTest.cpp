@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QXmlStreamReader>
@@ -241,15 +242,134 @@ TEST_F(TavrelLife, AReceiptIsCreatedOpenedGivenRowsActivatedDeactivatedAndDelete
     EXPECT_TRUE(copy.contains(QStringLiteral("<DOCID>") + doc + QStringLiteral("</DOCID>")));
 }
 
+TEST_F(TavrelLife, ANewReceiptIsGivenItsHeaderAndRowsInTheGoodsDocumentAndActivated) {
+    showToday(310);
+    const QString agentCode =
+        value(
+            QStringLiteral("select Code from dbo.Object where ClassID = 'CONTRAGENT' order by Code limit 1"))
+            .toString();
+    const QString stockCode =
+        value(QStringLiteral("select Code from dbo.Object where ClassID = 'STOCK' order by Code limit 1"))
+            .toString();
+    const QStringList goods = [&] {
+        QStringList codes;
+        for (int i : {0, 1})
+            codes << value(QStringLiteral("select Code from dbo.Object where ClassID = 'GOODS' order by Code "
+                                          "offset $1 limit 1"),
+                           {Variant(i)})
+                         .toString();
+        return codes;
+    }();
+    QStringList windows;
+    int row = 0;
+    double shownTotal = -1;
+    QString pick;
+    // The document, its pickers and its row dialog, as they come up.
+    ScopedModalHook user([&](QWidget* w) {
+        windows << w->objectName();
+        const auto click = [w](const char* name) {
+            auto* b = w->findChild<QPushButton*>(QString::fromLatin1(name));
+            ASSERT_TRUE(b && b->isVisible() && b->isEnabled()) << name;
+            QTest::mouseClick(b, Qt::LeftButton);
+        };
+        const auto type = [w](const char* name, const QString& text) {
+            auto* e = w->findChild<QLineEdit*>(QString::fromLatin1(name));
+            ASSERT_TRUE(e) << name;
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClicks(e, text);
+            QTest::keyClick(e, Qt::Key_Return);
+        };
+        if (w->objectName() == u"TForm_Goods") {
+            type("E_Num", QStringLiteral("7001"));
+            pick = agentCode;
+            click("Btn_Agent");
+            pick = stockCode;
+            click("Btn_Stock");
+            click("Btn_NewAction");
+            click("Btn_NewAction");
+            // A row added and left empty is not kept.
+            click("Btn_NewAction");
+            click("Btn_Save");
+            shownTotal = w->findChild<QLabel*>(QStringLiteral("L_Sum"))->text().section(u' ', -1).toDouble();
+            w->close();
+        } else if (w->objectName() == u"TDlg_GoodsINW") {
+            if (row < 2) {
+                type("DBEditEh9", goods[row]);
+                type("C_CountAction", QStringLiteral("3"));
+                type("C_Price", row == 0 ? QStringLiteral("10") : QStringLiteral("20"));
+                click("Btn_Save");
+            }
+            ++row;
+            w->close();
+        } else {
+            chooseRowWith(w, pick);
+        }
+    });
+    QTest::mouseClick(button("Btn_NewAction"), Qt::LeftButton);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << messages().toStdString();
+    ASSERT_GE(windows.size(), 6) << windows.join(u',').toStdString();
+    EXPECT_EQ(windows[0], QStringLiteral("TForm_Goods"));
+    const QString doc = currentId();
+    EXPECT_EQ(shownTotal, 90.0);
+    EXPECT_EQ(
+        value(QStringLiteral("select concat_ws(';', h.DocNum, dbo.ObjectCode(h.AgentID), h.Agent, "
+                             "dbo.ObjectCode(h.ContragentID), h.DocSum, (select count(*) from "
+                             "dbo.DocAction a where a.MasterID = h.Rowguid and a.Cor_2_ID is not null)) "
+                             "from dbo.DocHeader h where h.Rowguid = $1::uuid"),
+              {Variant(doc)})
+            .toString(),
+        QStringLiteral("7001;%1;%1;%2;90.0000;2").arg(agentCode, stockCode));
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from dbo.DocAction where MasterID = $1::uuid"), {Variant(doc)}),
+        2);
+    // The journal shows what was written.
+    EXPECT_EQ(grid()->value(rowOf(doc), QStringLiteral("DocNum")).toString(), QStringLiteral("7001"));
+
+    select({rowOf(doc)});
+    action("P_Active")->trigger();
+    EXPECT_EQ(messages(), QStringLiteral("Активация завершена"));
+    EXPECT_GT(postings(doc), 0);
+
+    // The active document is shown, and nothing in it is offered for change.
+    windows.clear();
+    bool offered = true, told = false;
+    {
+        ScopedModalHook look([&](QWidget* w) {
+            windows << w->objectName();
+            offered = false;
+            for (const char* name :
+                 {"Btn_NewAction", "Btn_EditAction", "Btn_DelAction", "Btn_Save", "Btn_Agent"})
+                offered = offered || w->findChild<QPushButton*>(QString::fromLatin1(name))->isVisible();
+            told = w->findChild<QLabel*>(QStringLiteral("L_Active"))->isVisible();
+            EXPECT_TRUE(w->findChild<QLineEdit*>(QStringLiteral("E_Num"))->isReadOnly());
+            w->close();
+        });
+        select({rowOf(doc)});
+        QTest::keyClick(view, Qt::Key_Return);
+    }
+    EXPECT_EQ(windows, QStringList{QStringLiteral("TForm_Goods")});
+    EXPECT_FALSE(offered);
+    EXPECT_TRUE(told);
+}
+
 TEST_F(TavrelLife, AKindWhoseModuleIsMissingOrUnnamedIsToldByName) {
-    // The goods documents name the suite's goods document module, which is not installed here.
+    // The goods documents open in the suite's goods document module.
     focus(330);
     setPeriod(QDate(2024, 1, 1), QDate(2024, 1, 31));
     load();
     ASSERT_GT(view->model()->rowCount(), 0);
     select({0});
-    QTest::keyClick(view, Qt::Key_Return);
-    EXPECT_EQ(messages(), QStringLiteral("Отсутсвует форма просмотра\nМодуль «Fendrali.dll» не установлен"));
+    QStringList opened;
+    {
+        ScopedModalHook look([&opened](QWidget* w) {
+            opened << w->objectName();
+            w->close();
+        });
+        QTest::keyClick(view, Qt::Key_Return);
+    }
+    EXPECT_EQ(opened, QStringList{QStringLiteral("TForm_Goods")});
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << messages().toStdString();
 
     serveBy(330, QStringLiteral("Corvane"));
     dialogs.messages.clear();
