@@ -68,9 +68,14 @@ protected:
         filter.Clear();
     }
 
-    // Acts on the modal window as it shows, then closes it when the action left it open.
+    // Acts on the modal window as it shows, then closes it when the action left it open. A document the
+    // list opens in its module is closed as it shows.
     static ModalHook closing(const Act& act) {
         return [act](QWidget* form) {
+            if (form->objectName() == QLatin1String("TForm_Goods")) {
+                form->close();
+                return;
+            }
             act(form);
             if (form->isVisible())
                 form->close();
