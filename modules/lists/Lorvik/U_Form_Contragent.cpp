@@ -142,7 +142,7 @@ void TForm_Contragent::buildUi() {
                         {"V_Hux_Group", "Группа", "Title_Group", 120},
                         {"V_Hux_Pul_D_E", "Нам должны", "Pul_D", 100},
                         {"V_Hux_Pul_C_E", "Мы должны", "Pul_C", 100},
-                        {"V_Hux_DateLast", "Дата операции", "DateLast", 90},
+                        {"V_Hux_DateLast", "Дата операции", "DateLast", 115},
                         {"V_Hux_TorgAgent", "Торговый агент", "TorgAgent", 120},
                         {"V_Hux_CodeTer", "Территория", "CodeTer", 110},
                         {"V_Hux_Street", "Адрес", "Street", 160},
