@@ -412,8 +412,10 @@ void THuxViews::setRange(const QDate& first, const QDate& last) {
 void THuxViews::tabChanged() {
     const bool saldo = active() == HuxView::Saldo;
     Btn_Calc->setVisible(saldo);
-    Panel_Month->setVisible(saldo || active() == HuxView::Commission);
-    Panel_Range->setVisible(!Panel_Month->isVisible());
+    // Decided by the tab, not by what shows: before the card shows nothing does.
+    const bool byMonth = saldo || active() == HuxView::Commission;
+    Panel_Month->setVisible(byMonth);
+    Panel_Range->setVisible(!byMonth);
     reload();
 }
 
