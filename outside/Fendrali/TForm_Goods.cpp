@@ -1,5 +1,6 @@
 #include "TForm_Goods.h"
 
+#include "controls/DisplayFormat.h"
 #include "controls/mDateEdit.h"
 #include "controls/mGrid.h"
 #include "controls/mGridColumn.h"
@@ -261,7 +262,7 @@ void TForm_Goods::loadRows(const Variant& keep) {
     if (Q_Rows->recordCount() > 0)
         Q_Rows->moveTo(current);
     L_Sum->setText(say(QStringLiteral("Сумма документа:")) +
-                   QStringLiteral(" %1").arg(QString::number(total_, 'f', 2)));
+                   QStringLiteral(" %1").arg(FormatFloat(QStringLiteral("0.00"), total_)));
     const bool any = Q_Rows->recordCount() > 0;
     Btn_EditAction->setEnabled(any);
     Btn_DelAction->setEnabled(any);
