@@ -54,6 +54,14 @@ begin
 end
 $$;
 
+-- A user's rights text on an object (a document kind, a dictionary) refuses the right at its place with
+-- "1"; a missing text or place allows.
+create function dbo.right_refused(p_user uuid, p_object uuid, p_place integer) returns boolean
+language sql stable as $$
+    select p_object is not null
+           and substr(coalesce(dbo.GetMvl(p_user, '{' || upper(p_object::text) || '}'), ''), p_place, 1) = '1'
+$$;
+
 -- The user's right on a document kind, as the client reads it: the rights text named by the kind's
 -- identifier forbids the action with "1" at its place (create, activate, deactivate, edit, delete).
 -- A login without a user object may do nothing unless it administers the database.
@@ -70,8 +78,7 @@ begin
         end if;
         raise exception 'Пользователь «%» не зарегистрирован в базе данных', session_user using errcode = 'ZL080';
     end if;
-    if p_kind is null
-       or substr(coalesce(dbo.GetMvl(u, '{' || upper(p_kind::text) || '}'), ''), place, 1) <> '1' then
+    if not dbo.right_refused(u, p_kind, place) then
         return;
     end if;
     what := case place when 1 then 'создание' when 2 then 'активацию' when 3 then 'деактивацию'

@@ -19,8 +19,7 @@ begin
     end if;
     select RowGuid, coalesce(Title, Code::text) into dictionary, v_title
       from dbo.Object where ClassID = 'CLASS' and Code = p_class;
-    if dictionary is null
-       or substr(coalesce(dbo.GetMvl(u, '{' || upper(dictionary::text) || '}'), ''), place, 1) <> '1' then
+    if not dbo.right_refused(u, dictionary, place) then
         return;
     end if;
     raise exception 'У вас нет права на % в справочнике «%»',
