@@ -9,6 +9,7 @@
 #include "controls/mBtn.h"
 #include "platform/BusyCursor.h"
 #include "runtime/F_Rights.h"
+#include "runtime/RoleMenu.h"
 #include "runtime/ZelmLibDialogs.h"
 #include "runtime/mLang.h"
 
@@ -95,6 +96,11 @@ void TForm_Domain::buildUi() {
     Btn_Option = addToolButton(Panel_TOOL, "Btn_Option", QStringLiteral("Опции"));
     Btn_New = addToolButton(Panel_TOOL, "Btn_New", QStringLiteral("Новый"));
     Btn_Del = addToolButton(Panel_TOOL, "Btn_Del", QStringLiteral("Удалить"));
+    // The user's role entries; offered only when the host opened the browser from the role menu.
+    Btn_Menu = addToolButton(Panel_TOOL, "Btn_Menu", QStringLiteral("Меню"));
+    Btn_Menu->hide();
+    P_Menu = new QMenu(this);
+    P_Menu->setObjectName(QStringLiteral("P_Menu"));
     auto* search = new QLabel(QStringLiteral("Поиск"), Panel_TOOL);
     search->setObjectName(QStringLiteral("L_Search"));
     tools->addWidget(search);
@@ -139,6 +145,8 @@ void TForm_Domain::buildUi() {
     connect(find, &QAction::triggered, this, &TForm_Domain::C_SearchRightButtonClick);
     connect(Btn_Load, &QToolButton::clicked, this, &TForm_Domain::Btn_LoadClick);
     connect(Btn_Del, &QToolButton::clicked, this, &TForm_Domain::Btn_DelClick);
+    connect(Btn_Menu, &QToolButton::clicked, this,
+            [this] { P_Menu->popup(Btn_Menu->mapToGlobal(QPoint(0, Btn_Menu->height()))); });
     connect(Tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) {
         currentClass_ = node ? node->text(Tree_6) : QString();
         Btn_LoadClick();
@@ -180,6 +188,10 @@ void TForm_Domain::startUp() {
     if (!shown_) {
         shown_ = true;
         databaseMenus();
+        if (TypeInterFace == 3) {
+            FillRoleMenu(P_Menu, Sql_Help, App, this, Srm);
+            Btn_Menu->setVisible(!P_Menu->isEmpty());
+        }
     }
     ListLoad();
 }

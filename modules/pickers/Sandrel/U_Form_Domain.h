@@ -87,6 +87,7 @@ public:
     QTreeView* objectTree() const { return TreeDomain; }
     QMenu* serviceMenu() const { return P_Service; }
     QMenu* insertMenu() const { return P_Ins; }
+    QMenu* roleMenu() const { return P_Menu; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -133,6 +134,8 @@ private:
     TmBtn* Btn_Option = nullptr;
     TmBtn* Btn_New = nullptr;
     TmBtn* Btn_Del = nullptr;
+    TmBtn* Btn_Menu = nullptr;
+    QMenu* P_Menu = nullptr;
     QMenu* P_Ins = nullptr;
     QAction* Btn_Ins = nullptr;
     QAction* Btn_NewChild = nullptr;
