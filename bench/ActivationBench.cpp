@@ -114,9 +114,11 @@ void createCompany(const Company& company) {
     run(c, "vacuum analyze");
 }
 
-// Rows left dead by earlier benchmarks' rolled-back writes would slow whichever side runs after them.
+// Rows left dead by earlier benchmarks' rolled-back writes would slow whichever side runs after them. Their
+// index entries go too: a plain vacuum skips the indexes when few pages hold dead rows, and every later
+// look-up by document or cell would step over the entries of each rolled-back round.
 void vacuum(PGconn* c) {
-    run(c, "vacuum analyze dbo.UnAct, dbo.UnSaldo, dbo.DocHeader, dbo.DocAction");
+    run(c, "vacuum (analyze, index_cleanup on) dbo.UnAct, dbo.UnSaldo, dbo.DocHeader, dbo.DocAction");
 }
 
 std::string benchDocument(PGconn* c, const std::string& marker) {

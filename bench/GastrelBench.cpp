@@ -167,42 +167,49 @@ std::string busiestAccount(PGconn* c) {
     return PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) ? PQgetvalue(r.get(), 0, 0) : "";
 }
 
-// A uuid[] literal of the first column of a result.
-std::string idArray(PGresult* r) {
-    std::string a = "{";
-    for (int i = 0; i < PQntuples(r); ++i) {
-        std::string id = PQgetvalue(r, i, 0);
-        std::erase(id, '{');
-        std::erase(id, '}');
-        a += (i ? "," : "") + id;
-    }
-    return a + "}";
-}
-
 // The window's statements of the chess sheet and journal-order, in the order the window runs them.
 int64_t windowRun(PGconn* c, Side side, const std::string& account) {
     using namespace zelm::gastrel;
     if (side == Side::WindowChess) {
-        Result accounts = zelm::bench::mustRun(c, chessAccountsSql().toStdString(), {yearStart, yearEnd});
-        const int n = PQntuples(accounts.get());
-        return PQntuples(zelm::bench::mustRun(c, chessSheetSql(true, n).toStdString(),
-                                              {yearStart, yearEnd, idArray(accounts.get())})
-                             .get());
+        Result pairs = zelm::bench::mustRun(c, chessPairsSql(true).toStdString(), {yearStart, yearEnd});
+        QStringList units, cors, codes, sums, ids;
+        auto text = [&](int row, int field) {
+            return PQgetisnull(pairs.get(), row, field)
+                       ? QString()
+                       : QString::fromUtf8(PQgetvalue(pairs.get(), row, field));
+        };
+        for (int i = 0; i < PQntuples(pairs.get()); ++i) {
+            units << text(i, 0);
+            cors << text(i, 1);
+            codes << text(i, 2);
+            sums << text(i, 3);
+            if (ids.isEmpty() || ids.last() != units.last())
+                ids << units.last();
+        }
+        return PQntuples(
+            zelm::bench::mustRun(c, chessSheetSql(int(ids.size())).toStdString(),
+                                 {arrayLiteral(units).toStdString(), arrayLiteral(cors).toStdString(),
+                                  arrayLiteral(codes).toStdString(), arrayLiteral(ids).toStdString(),
+                                  arrayLiteral(sums).toStdString()})
+                .get());
     }
     const std::string before = "2023-12-31";
-    Result debit =
-        zelm::bench::mustRun(c, orderCorrespondentsSql(true).toStdString(), {yearStart, yearEnd, account});
-    Result credit =
-        zelm::bench::mustRun(c, orderCorrespondentsSql(false).toStdString(), {yearStart, yearEnd, account});
+    Result both =
+        zelm::bench::mustRun(c, orderCorrespondentsSql().toStdString(), {yearStart, yearEnd, account});
+    QStringList debits, credits;
+    for (int i = 0; i < PQntuples(both.get()); ++i)
+        (std::strcmp(PQgetvalue(both.get(), i, 0), "1") == 0 ? debits : credits)
+            << QString::fromUtf8(PQgetvalue(both.get(), i, 1));
     // No analytics chosen: the benchmark's client sends no Nulls, so they are written into the statement.
-    std::string sql = journalOrderSql(false, PQntuples(debit.get()), PQntuples(credit.get())).toStdString();
+    std::string sql = journalOrderSql(false, int(debits.size()), int(credits.size())).toStdString();
     for (const auto& [from, to] : {std::pair{"$4::uuid", "null::uuid"}, std::pair{"$5::uuid", "null::uuid"},
                                    std::pair{"$6::", "$4::"}, std::pair{"$7::", "$5::"}})
         for (size_t at = sql.find(from); at != std::string::npos; at = sql.find(from, at))
             sql.replace(at, std::strlen(from), to);
-    return PQntuples(
-        zelm::bench::mustRun(c, sql, {before, yearEnd, account, idArray(debit.get()), idArray(credit.get())})
-            .get());
+    return PQntuples(zelm::bench::mustRun(c, sql,
+                                          {before, yearEnd, account, arrayLiteral(debits).toStdString(),
+                                           arrayLiteral(credits).toStdString()})
+                         .get());
 }
 
 void trial(benchmark::State& state, Side side) {

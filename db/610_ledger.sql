@@ -70,6 +70,20 @@ language sql stable parallel safe as $$
      where t.ClassID = 'ACCOUNTTEMA' and t.Code in ('A_41', 'A_45')
 $$;
 
+-- Whether two rows of a pair mirror each other: cells swapped, amounts crossed, the rest the same.
+create function dbo.unact_mirrors(t dbo.UnAct, p dbo.UnAct) returns boolean
+language sql immutable parallel safe as $$
+    select not (p.UnitID is distinct from t.CorID or p.CorID is distinct from t.UnitID
+                or p.Un_1_ID is distinct from t.Cor_1_ID or p.Un_2_ID is distinct from t.Cor_2_ID
+                or p.Un_3_ID is distinct from t.Cor_3_ID
+                or p.Cor_1_ID is distinct from t.Un_1_ID or p.Cor_2_ID is distinct from t.Un_2_ID
+                or p.Cor_3_ID is distinct from t.Un_3_ID
+                or p.Pul_D_A <> t.Pul_C_A or p.Pul_C_A <> t.Pul_D_A
+                or p.DocDate <> t.DocDate or p.SourceID is distinct from t.SourceID
+                or p.Origin <> t.Origin or coalesce(p.Valute, 0) <> coalesce(t.Valute, 0)
+                or p.Curs is distinct from t.Curs or p.Price is distinct from t.Price)
+$$;
+
 -- Refuses posting rows that name no account of the chart, single rows outside opening balances and
 -- off-balance accounts, and pair rows whose partner is missing or is not their mirror. Runs in the
 -- statement triggers of insert and update, on the statement's new rows.
@@ -148,23 +162,32 @@ begin
             using errcode = 'ZL021';
     end if;
 
-    -- The partner as it stands now (an update has just rewritten it).
-    select t.Unit, t.Cor into r
-      from new_rows n
-      join dbo.UnAct t on t.Ord = n.Ord
-      left join dbo.UnAct p on p.EntryID = t.EntryID and p.Side = 3 - t.Side
-     where n.Side <> 0
-       and (p.Ord is null
-            or p.UnitID is distinct from t.CorID or p.CorID is distinct from t.UnitID
-            or p.Un_1_ID is distinct from t.Cor_1_ID or p.Un_2_ID is distinct from t.Cor_2_ID
-            or p.Un_3_ID is distinct from t.Cor_3_ID
-            or p.Cor_1_ID is distinct from t.Un_1_ID or p.Cor_2_ID is distinct from t.Un_2_ID
-            or p.Cor_3_ID is distinct from t.Un_3_ID
-            or p.Pul_D_A <> t.Pul_C_A or p.Pul_C_A <> t.Pul_D_A
-            or p.DocDate <> t.DocDate or p.SourceID is distinct from t.SourceID
-            or p.Origin <> t.Origin or coalesce(p.Valute, 0) <> coalesce(t.Valute, 0)
-            or p.Curs is distinct from t.Curs or p.Price is distinct from t.Price)
-     limit 1;
+    if tg_op = 'INSERT' then
+        -- Rows written together with their partner are compared among themselves; only a row whose
+        -- partner was written before is looked up.
+        select t.Unit, t.Cor into r
+          from new_rows t
+          join new_rows p on p.EntryID = t.EntryID and p.Side = 3 - t.Side
+         where t.Side <> 0 and not dbo.unact_mirrors(t, p)
+         limit 1;
+        if not found then
+            select t.Unit, t.Cor into r
+              from new_rows t
+              left join dbo.UnAct p on p.EntryID = t.EntryID and p.Side = 3 - t.Side
+             where t.Side <> 0
+               and not exists (select 1 from new_rows q where q.EntryID = t.EntryID and q.Side = 3 - t.Side)
+               and (p.Ord is null or not dbo.unact_mirrors(t, p))
+             limit 1;
+        end if;
+    else
+        -- The partner as it stands now (an update has just rewritten it).
+        select t.Unit, t.Cor into r
+          from new_rows n
+          join dbo.UnAct t on t.Ord = n.Ord
+          left join dbo.UnAct p on p.EntryID = t.EntryID and p.Side = 3 - t.Side
+         where n.Side <> 0 and (p.Ord is null or not dbo.unact_mirrors(t, p))
+         limit 1;
+    end if;
     if found then
         raise exception 'Проводка не записана: дебет и кредит проводки %/% не сходятся', coalesce(r.Unit::text, ''),
             coalesce(r.Cor::text, '')
@@ -457,8 +480,11 @@ create type dbo.saldo_posting as (
 create function dbo.saldo_apply(p_in dbo.saldo_posting[], p_out dbo.saldo_posting[]) returns void
 language plpgsql
 set jit = off
--- Planned for the cells at hand: a plan made once for any cells reads whole tables of a large ledger.
-set plan_cache_mode = force_custom_plan as $$
+-- One plan per statement for the session, whatever the number of postings: the statements group the
+-- postings among themselves and find each cell by its index, so their cost follows the postings, and
+-- planning them anew for each document (with the account look-ups they call) would cost more than moving
+-- a small document's balances.
+set plan_cache_mode = force_generic_plan as $$
 declare
     h date;
     z constant uuid := '00000000-0000-0000-0000-000000000000';
@@ -476,7 +502,8 @@ begin
         union all
         select -1, x.* from unnest(p_out) x
     ), k as materialized (
-        select a.unit, dbo.acc_keyed(a.unit) as keyed, dbo.acc_type(a.unit) as typ, dbo.acc_valute(a.unit) as val
+        select a.unit, coalesce(a.unit in (select g.id from dbo.acc_keyed_ids() g(id)), false) as keyed,
+               dbo.acc_type(a.unit) as typ, dbo.acc_valute(a.unit) as val
           from (select distinct unit from r) a
     ), t as (
         select r.unit, r.unit_code, coalesce(r.an1, z) as an1, r.c1, coalesce(r.an2, z) as an2, r.c2,
@@ -490,27 +517,26 @@ begin
         select unit, an1, an2, an3, price, m, sum(d) as d, sum(c) as c, sum(qd) as qd, sum(qc) as qc,
                max(unit_code) as unit_code, max(c1) as c1, max(c2) as c2, max(c3) as c3
           from t group by 1, 2, 3, 4, 5, 6
-    ), seq as (
-        -- Every month of every cell from its first movement to the horizon.
-        select c.unit, c.an1, c.an2, c.an3, c.price, g.m::date as m, c.unit_code, c.c1, c.c2, c.c3,
-               coalesce(dl.d, 0) as d, coalesce(dl.c, 0) as c, coalesce(dl.qd, 0) as qd, coalesce(dl.qc, 0) as qc
-          from (select unit, an1, an2, an3, price, min(m) as f, max(unit_code) as unit_code, max(c1) as c1,
-                       max(c2) as c2, max(c3) as c3
-                  from dl group by 1, 2, 3, 4, 5 having min(m) < h) c
-         cross join generate_series(c.f, h, interval '1 month') g(m)
-          left join dl on dl.unit = c.unit and dl.an1 = c.an1 and dl.an2 = c.an2 and dl.an3 = c.an3
-                      and dl.price = c.price and dl.m = g.m::date
-        union all
-        -- A cell that moves in the horizon month alone (a day's new documents) needs no series.
-        select dl.unit, dl.an1, dl.an2, dl.an3, dl.price, dl.m, dl.unit_code, dl.c1, dl.c2, dl.c3, dl.d, dl.c, dl.qd, dl.qc
+    ), cell as (
+        select dl.*, max(unit_code) over w as ucode, max(c1) over w as k1, max(c2) over w as k2,
+               max(c3) over w as k3
           from dl
-         where dl.m = h
-           and not exists (select 1 from dl e where e.unit = dl.unit and e.an1 = dl.an1 and e.an2 = dl.an2
-                                                 and e.an3 = dl.an3 and e.price = dl.price and e.m < h)
+        window w as (partition by unit, an1, an2, an3, price)
     ), run as (
-        select seq.*, coalesce(sum(d - c) over w, 0) as dn_s, coalesce(sum(qd - qc) over w, 0) as dq_s
-          from seq
-        window w as (partition by unit, an1, an2, an3, price order by m rows between unbounded preceding and 1 preceding)
+        -- Every month of every cell from its first movement to the horizon: the month's own movement is its
+        -- turnover, the movements of the months before it move its opening. One grouping, no join: its
+        -- cost follows the movements whatever plan is kept.
+        select x.unit, x.an1, x.an2, x.an3, x.price, g.m::date as m, max(x.ucode) as unit_code,
+               max(x.k1) as c1, max(x.k2) as c2, max(x.k3) as c3,
+               coalesce(sum(x.d) filter (where x.m = g.m::date), 0) as d,
+               coalesce(sum(x.c) filter (where x.m = g.m::date), 0) as c,
+               coalesce(sum(x.qd) filter (where x.m = g.m::date), 0) as qd,
+               coalesce(sum(x.qc) filter (where x.m = g.m::date), 0) as qc,
+               coalesce(sum(x.d - x.c) filter (where x.m < g.m::date), 0) as dn_s,
+               coalesce(sum(x.qd - x.qc) filter (where x.m < g.m::date), 0) as dq_s
+          from cell x
+         cross join generate_series(x.m, h, interval '1 month') g(m)
+         group by 1, 2, 3, 4, 5, 6
     )
     select array_agg(row(r.m, r.unit, r.unit_code, r.an1, r.c1, r.an2, r.c2, r.an3, r.c3, r.price, k.keyed, k.typ,
                          r.dn_s, r.d, r.c, r.dq_s, r.qd, r.qc)::dbo.saldo_move
@@ -536,8 +562,12 @@ begin
                San_C_A = s.San_C_A + t.qc,
                San_D_E = s.San_D_E + t.dq_s + t.qd - t.qc
           from unnest(mv) with ordinality t
-         where s.UnitID = t.unit and coalesce(s.Un_1_ID, z) = t.an1 and coalesce(s.Un_2_ID, z) = t.an2
-           and coalesce(s.Un_3_ID, z) = t.an3 and s.Price = t.price and s.Date_Up = t.m
+         -- The zero id written out, so that a plan kept for the session finds the cell index.
+         where s.UnitID = t.unit
+           and coalesce(s.Un_1_ID, '00000000-0000-0000-0000-000000000000') = t.an1
+           and coalesce(s.Un_2_ID, '00000000-0000-0000-0000-000000000000') = t.an2
+           and coalesce(s.Un_3_ID, '00000000-0000-0000-0000-000000000000') = t.an3
+           and s.Price = t.price and s.Date_Up = t.m
         returning t.ordinality, s.Ord,
                   s.Pul_D_S = 0 and s.Pul_C_S = 0 and s.Pul_D_A = 0 and s.Pul_C_A = 0
                   and s.San_D_S = 0 and s.San_D_A = 0 and s.San_C_A = 0 as empty
@@ -968,15 +998,13 @@ create function dbo.post_entries(p_source uuid, p_vdc uuid, p_typedoc integer, p
                                  out last_ord bigint, out unbalanced numeric)
 language plpgsql
 set jit = off
-set plan_cache_mode = force_custom_plan as $$
+-- One plan per statement for the session, whatever the number of entries: the writer joins the entries
+-- with the chart and the codes by hashing, which serves a few entries and thousands alike, and planning it
+-- anew for each document would cost more than writing a small one.
+set plan_cache_mode = force_generic_plan as $$
 declare
     bad record;
 begin
-    if coalesce(cardinality(p_entries), 0) <= 64 then
-        -- A few entries (one small document) keep one plan for the session: planning would cost more than
-        -- writing them. Undone when the routine returns.
-        perform set_config('plan_cache_mode', 'force_generic_plan', true);
-    end if;
     if p_docdate is null then
         raise exception 'Проводка не записана: не указана дата' using errcode = 'ZL022';
     end if;

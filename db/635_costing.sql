@@ -63,24 +63,32 @@ language plpgsql
 set jit = off
 set plan_cache_mode = force_custom_plan as $$
 declare
-    v_date timestamp := coalesce(p_date, (select DocDate from dbo.DocHeader where Rowguid = p_id),
-                                 (select DocDate from dbo.Doc01 where Rowguid = p_id));
+    v_date timestamp;
     ks uuid[];
     kg uuid[];
     seen uuid[] := '{}';
     fresh uuid[];
     ordered uuid[];
+    keyed uuid[];
 begin
+    -- A small document's few keys keep one plan for the session: planning the search anew would cost
+    -- more than running it. Undone when the routine returns.
+    perform set_config('plan_cache_mode', 'force_generic_plan', true);
+    v_date := coalesce(p_date, (select DocDate from dbo.DocHeader where Rowguid = p_id),
+                       (select DocDate from dbo.Doc01 where Rowguid = p_id));
     if v_date is null then
         return '{}';
     end if;
+    keyed := array(select k.id from dbo.acc_keyed_ids() k(id));
     select array_agg(k.stock), array_agg(k.goods) into ks, kg from dbo.doc_goods_keys(p_id) k;
+    if cardinality(ks) > 64 then
+        perform set_config('plan_cache_mode', 'force_custom_plan', true);
+    end if;
     while ks is not null loop
         perform dbo.goods_lock(ks, kg);
         select array_agg(distinct u.SourceID) into fresh
           from unnest(ks, kg) k(stock, goods)
-         cross join dbo.acc_keyed_ids() a(id)
-          join dbo.UnAct u on u.UnitID = a.id and u.Un_1_ID = k.stock and u.Un_2_ID = k.goods and u.Un_3_ID is null
+          join dbo.UnAct u on u.UnitID = any (keyed) and u.Un_1_ID = k.stock and u.Un_2_ID = k.goods and u.Un_3_ID is null
                           and u.Date_Up >= date_trunc('month', v_date)::date
          where u.Side = 2 and u.Origin = 1 and u.DocDate >= v_date and u.SourceID <> p_id
            and u.SourceID <> all (seen)
@@ -93,7 +101,7 @@ begin
                   from dbo.UnAct u
                  where u.SourceID = any (fresh) and u.Side = 1 and u.Origin = 1 and u.Un_3_ID is null
                    and u.Un_1_ID is not null and u.Un_2_ID is not null
-                   and u.UnitID in (select k.id from dbo.acc_keyed_ids() k(id))) x;
+                   and u.UnitID = any (keyed)) x;
     end loop;
     if cardinality(seen) = 0 then
         return '{}';

@@ -4,10 +4,12 @@ namespace zelm::gastrel {
 
 namespace {
 
-// The postings of the range that pass `where`, with their columns as the journal shows them. Titles of the
-// second analytics (a document's title on settlement accounts), their measures and the additional objects
-// are looked up once per object, not per posting. `own` chooses the journal's forms of the second titles,
-// the additional object and the currency; the check lists show the plain ones.
+// The postings of the range that pass `where`, with their columns as the journal shows them. The titles of
+// an object, its measure and a document's title are looked up per posting through small lateral look-ups
+// that the server caches per identifier (most postings of a month repeat a few objects), so no title
+// routine runs per posting and no list of the month's identifiers has to be joined back. `own` chooses the
+// journal's forms of the second titles, the additional object and the currency; the check lists show the
+// plain ones.
 QString postingStatement(bool own, const QString& where) {
     const QString second =
         own ? QStringLiteral("case when o1.ClassID = 'CONTRAGENT' then a2.doc else a2.title end "
@@ -17,29 +19,30 @@ QString postingStatement(bool own, const QString& where) {
         own ? QStringLiteral("case when c1.ClassID = 'CONTRAGENT' then c2.doc else c2.title end "
                              "as Title_Cor_2, ")
             : QStringLiteral("c2.title as Title_Cor_2, ");
+    const QString qivTitle = QStringLiteral("(select o.Title from dbo.Object o where o.RowGuid = u.QivID)");
     const QString qiv =
-        own ? QStringLiteral("case when u.TypeDoc in (331, 311) then q.shift else q.title end "
-                             "as Title_Qiv, ")
-            : QStringLiteral("q.title as Title_Qiv, ");
+        own ? QStringLiteral(
+                  "case when u.QivID is null then null when u.TypeDoc in (331, 311) "
+                  "then (select left(z.Ord::text, 50) from dbo.Doc350 z where z.Rowguid = u.QivID) "
+                  "else %1 end as Title_Qiv, ")
+                  .arg(qivTitle)
+            : QStringLiteral("%1 as Title_Qiv, ").arg(qivTitle);
     const QString valute =
         own ? QStringLiteral("cur.code as Valute, ") : QStringLiteral("u.Valute::text as Valute, ");
-    return QStringLiteral("with u as materialized (select * from dbo.UnAct u "
-                          "where u.DocDate >= $1::date and u.DocDate < $2::date + 1") +
-           where +
-           QStringLiteral(
-               "), "
-               "t as (select i.id, o.Title as title, case when o.RowGuid is null then dbo.DocTitle(i.id) end "
-               "as doc, "
-               "dbo.GetRvlTitle(1, i.id, 'MEASURE') as measure "
-               "from (select u.Un_2_ID as id from u union select u.Cor_2_ID from u) i "
-               "left join dbo.Object o on o.RowGuid = i.id where i.id is not null), "
-               "q as (select i.id, (select left(z.Ord::text, 50) from dbo.Doc350 z where z.Rowguid = i.id) "
-               "as shift, "
-               "(select o.Title from dbo.Object o where o.RowGuid = i.id) as title "
-               "from (select distinct u.QivID as id from u where u.QivID is not null) i), "
-               "cur as (select r.Code::text as num, min(m.MVL) as code from dbo.Object r "
-               "join dbo.VarMvl m on m.MasterID = r.RowGuid and m.FieldName = 'VALUTECODE' "
-               "where r.ClassID = 'RATEMONEY' group by r.Code::text) "
+    // An analytic's title, a document's title when it names no object, and the object's measure.
+    auto titles = [](const QString& id) {
+        return QStringLiteral(
+                   "left join lateral (select o.Title as title, case when o.RowGuid is null then "
+                   "(select concat(vo.Title, ' № ', h.DocNum::text, ' от ', to_char(h.DocDate, "
+                   "'DD.MM.YYYY')) "
+                   "from dbo.doc_header(%1) h left join dbo.Object vo on vo.RowGuid = h.VdcID) end as doc, "
+                   "mo.Title as measure from (select %1 as id) i "
+                   "left join dbo.Object o on o.RowGuid = i.id "
+                   "left join dbo.VarRvl m on m.MasterID = i.id and m.FieldName = 'MEASURE' "
+                   "left join dbo.Object mo on mo.RowGuid = m.RVL) ")
+            .arg(id);
+    };
+    return QStringLiteral(
                "select u.Ord, u.SourceID, u.VdcID, u.DocDate as DocDAte, u.DocNum, u.Unit::text as Unit, "
                "u.Cor::text as Cor, v.Title as Title_Vdc, coalesce(u.Pul_D_A, 0) as Pul_D_A, "
                "coalesce(u.Pul_C_A, 0) as Pul_C_A, coalesce(u.Price, 0) as Price, "
@@ -47,21 +50,27 @@ QString postingStatement(bool own, const QString& where) {
                "u.Cor_1::text as Cor_1, o1.Title as Title_Un_1, c1.Title as Title_Cor_1, u.Un_2_ID, "
                "u.Un_2::text as Un_2, ") +
            second + QStringLiteral("u.Cor_2_ID, u.Cor_2::text as Cor_2, ") + cor2 + qiv +
-           QStringLiteral("z.Title as Title_Chz, a2.measure as Un_Measure, c2.measure as Cor_Measure, "
+           QStringLiteral("z.Title as Title_Chz, a2.measure as Un_Measure, c2.measure "
+                          "as Cor_Measure, "
                           "u.Un_3::text as Un_3, u.Cor_3::text as Cor_3, "
                           "coalesce(u.San_D_A, 0) + coalesce(u.San_C_A, 0) as San, "
                           "null::text as Comment, u.TypeDoc, u.TypePay, u.TypeMoney, u.BaseName, ") +
            valute +
-           QStringLiteral("u.Curs from u "
+           QStringLiteral("u.Curs from dbo.UnAct u "
                           "left join dbo.Object v on v.RowGuid = u.VdcID "
                           "left join dbo.Object o1 on o1.RowGuid = u.Un_1_ID "
                           "left join dbo.Object c1 on c1.RowGuid = u.Cor_1_ID "
-                          "left join dbo.Object z on z.RowGuid = u.ChzID "
-                          "left join t a2 on a2.id = u.Un_2_ID "
-                          "left join t c2 on c2.id = u.Cor_2_ID "
-                          "left join q on q.id = u.QivID "
-                          "left join cur on cur.num = coalesce(u.Valute, 0)::text "
-                          "order by u.DocDate, u.DocNum, u.Ord");
+                          "left join dbo.Object z on z.RowGuid = u.ChzID ") +
+           titles(QStringLiteral("u.Un_2_ID")) + QStringLiteral("a2 on u.Un_2_ID is not null ") +
+           titles(QStringLiteral("u.Cor_2_ID")) + QStringLiteral("c2 on u.Cor_2_ID is not null ") +
+           (own ? QStringLiteral(
+                      "left join lateral (select min(m.MVL) as code from dbo.Object r "
+                      "join dbo.VarMvl m on m.MasterID = r.RowGuid and m.FieldName = 'VALUTECODE' "
+                      "where r.ClassID = 'RATEMONEY' and r.Code::text = coalesce(u.Valute, 0)::text) "
+                      "cur on true ")
+                : QString()) +
+           QStringLiteral("where u.DocDate >= $1::date and u.DocDate < $2::date + 1") + where +
+           QStringLiteral(" order by u.DocDate, u.DocNum, u.Ord");
 }
 
 } // namespace
@@ -113,12 +122,15 @@ QString postingCheckSql(PostingCheck check) {
     return postingStatement(false, where);
 }
 
-QString orderCorrespondentsSql(bool debit) {
+QString orderCorrespondentsSql() {
     return QStringLiteral(
-               "select u.CorID, min(u.Cor::text) as Cor from dbo.UnAct u where u.UnitID = $3::uuid "
-               "and u.DocDate >= $1::date and u.DocDate < $2::date + 1 and u.CorID is not null "
-               "and %1 group by u.CorID order by 2")
-        .arg(debit ? QStringLiteral("u.Pul_D_A > 0") : QStringLiteral("u.Pul_C_A <> 0"));
+        "with g as materialized (select u.CorID, bool_or(u.Pul_D_A > 0) as d, "
+        "min(u.Cor::text) filter (where u.Pul_D_A > 0) as dc, bool_or(u.Pul_C_A <> 0) as c, "
+        "min(u.Cor::text) filter (where u.Pul_C_A <> 0) as cc from dbo.UnAct u where u.UnitID = $3::uuid "
+        "and u.DocDate >= $1::date and u.DocDate < $2::date + 1 and u.CorID is not null "
+        "and (u.Pul_D_A > 0 or u.Pul_C_A <> 0) group by u.CorID) "
+        "select 1 as Side, g.CorID, g.dc as Cor from g where g.d "
+        "union all select 2, g.CorID, g.cc from g where g.c order by 1, 3");
 }
 
 QString orderMaskCorrespondentsSql(bool debit) {
@@ -164,7 +176,7 @@ QString journalOrderSql(bool months, int debitCount, int creditCount) {
         QStringLiteral(
             "with a as (select dbo.MskCount('ACCOUNTAGENT', $3::uuid) = 0 and not dbo.acc_keyed($3::uuid) "
             "as single, dbo.acc_type($3::uuid) as typ, dbo.acc_valute($3::uuid) as val), "
-            "o as (select dbo.T_Pul(0, $3::uuid, $4::uuid, $5::uuid, null, $1::date, %1) "
+            "o as materialized (select dbo.T_Pul(0, $3::uuid, $4::uuid, $5::uuid, null, $1::date, %1) "
             "- dbo.T_Pul(0, $3::uuid, $4::uuid, $5::uuid, null, $1::date, %2) as net), "
             "t as (select %3 as DD, sum(u.Pul_D_A) as pd, sum(u.Pul_C_A) as pc, "
             "sum(dbo.PulCur(u.Valute, u.Curs, u.Pul_D_A - u.Pul_C_A, a.val, u.DocDate)) as moved")
@@ -210,24 +222,41 @@ QString journalOrderDocumentsSql(bool months) {
                           "u.Cor::text order by u.DocDate, u.DocNum");
 }
 
-QString chessAccountsSql() {
-    return QStringLiteral("select u.UnitID, min(u.Unit::text) as Unit from dbo.UnAct u "
+QString chessPairsSql(bool debit) {
+    return QStringLiteral("select u.UnitID, u.CorID, min(u.Unit::text) as Unit, sum(%1)::text as S, "
+                          "min(min(u.Unit::text)) over (partition by u.UnitID) as Code from dbo.UnAct u "
                           "where u.DocDate >= $1::date and u.DocDate < $2::date + 1 "
-                          "group by u.UnitID order by 2");
+                          "group by u.UnitID, u.CorID order by Code, u.UnitID")
+        .arg(debit ? QStringLiteral("u.Pul_D_A") : QStringLiteral("u.Pul_C_A"));
 }
 
-QString chessSheetSql(bool debit, int accountCount) {
-    const QString amount = debit ? QStringLiteral("u.Pul_D_A") : QStringLiteral("u.Pul_C_A");
+QString chessSheetSql(int accountCount) {
     QString cols;
     for (int i = 1; i <= accountCount; ++i)
-        cols += QStringLiteral(", coalesce(sum(%1) filter (where u.CorID = ($3::uuid[])[%2]), 0) as A_%2")
-                    .arg(amount)
+        cols += QStringLiteral(", coalesce(sum(t.S) filter (where t.CorID = ($4::uuid[])[%1]), 0) as A_%1")
                     .arg(i);
-    return QStringLiteral("select u.UnitID, min(u.Unit::text) as Unit") + cols +
-           QStringLiteral(", coalesce(sum(%1), 0) as A_Sum from dbo.UnAct u "
-                          "where u.DocDate >= $1::date and u.DocDate < $2::date + 1 "
-                          "and cardinality($3::uuid[]) >= 0 group by u.UnitID order by 2")
-               .arg(amount);
+    return QStringLiteral("select t.UnitID, min(t.Unit) as Unit") + cols +
+           QStringLiteral(
+               ", coalesce(sum(t.S), 0) as A_Sum "
+               "from unnest($1::uuid[], $2::uuid[], $3::text[], $5::numeric[]) t(UnitID, CorID, Unit, S) "
+               "group by t.UnitID order by 2");
+}
+
+QString arrayLiteral(const QStringList& values) {
+    QString out = QStringLiteral("{");
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += u',';
+        if (values[i].isNull()) {
+            out += QStringLiteral("NULL");
+            continue;
+        }
+        QString v = values[i];
+        v.replace(u'\\', QStringLiteral("\\\\"));
+        v.replace(u'"', QStringLiteral("\\\""));
+        out += u'"' + v + u'"';
+    }
+    return out + u'}';
 }
 
 } // namespace zelm::gastrel

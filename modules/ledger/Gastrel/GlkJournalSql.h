@@ -4,6 +4,7 @@
 // $n parameters, so the benchmark runs exactly what the window runs.
 
 #include <QString>
+#include <QStringList>
 
 namespace zelm::gastrel {
 
@@ -22,8 +23,9 @@ enum class PostingCheck {
 QString postingCheckSql(PostingCheck check);
 
 // Journal-orders. The correspondents of an account over a range ($1 first day, $2 last day, $3 the
-// account): debit (accounts credited against it) or credit ones, with their codes.
-QString orderCorrespondentsSql(bool debit);
+// account), read in one pass: Side 1 the debit ones (accounts credited against it), Side 2 the credit ones,
+// each side in the order of the codes (CorID, Cor).
+QString orderCorrespondentsSql();
 // The members of a journal's mask LISTCRT (debit) or LISTDBT (credit) by their place ($1 the journal).
 QString orderMaskCorrespondentsSql(bool debit);
 // One row per day (or month) of a journal-order: $1 the period start (the row that carries the opening),
@@ -34,9 +36,14 @@ QString journalOrderSql(bool months, int debitCount, int creditCount);
 // LISTCRT limits the correspondents, or null.
 QString journalOrderDocumentsSql(bool months);
 
-// The chess sheet: the accounts posted in the range ($1, $2), and the turnovers of each against the
-// accounts given as an array ($3) in columns A_1.., with the row total A_Sum.
-QString chessAccountsSql();
-QString chessSheetSql(bool debit, int accountCount);
+// The chess sheet. First the debit (or credit) turnovers of the range ($1, $2) per account and
+// corresponding account (UnitID, CorID, Unit, S as text), the accounts in the order of their codes (Code);
+// the postings are read once. Then those pairs ($1 accounts, $2 corresponding accounts, $3 codes, $5 sums,
+// as arrays) turned into one row per account with its turnovers against the accounts given as an array
+// ($4) in columns A_1.., and the row total A_Sum.
+QString chessPairsSql(bool debit);
+QString chessSheetSql(int accountCount);
+// A PostgreSQL array literal of the values, each quoted; a null QString is a Null element.
+QString arrayLiteral(const QStringList& values);
 
 } // namespace zelm::gastrel

@@ -245,21 +245,29 @@ void TabOrder::editorPick(QLineEdit* edit) {
         edit->setText(code.toString());
 }
 
-std::vector<TabOrder::Correspondent> TabOrder::correspondents(bool debit, bool all, const Variant& journal,
-                                                              const QDate& from, const QDate& to,
-                                                              const Variant& account) {
-    std::vector<Correspondent> list;
+std::pair<std::vector<TabOrder::Correspondent>, std::vector<TabOrder::Correspondent>>
+TabOrder::correspondents(bool all, const Variant& journal, const QDate& from, const QDate& to,
+                         const Variant& account) {
+    std::pair<std::vector<Correspondent>, std::vector<Correspondent>> lists;
     if (all) {
-        Sql_Help.setSql(orderCorrespondentsSql(debit));
+        // Both sides in one pass over the account's postings.
+        Sql_Help.setSql(orderCorrespondentsSql());
         Sql_Help.setParams({isoDate(from), isoDate(to), account});
-    } else {
+        if (Sql_Help.open())
+            for (Sql_Help.first(); !Sql_Help.eof(); Sql_Help.next())
+                (Sql_Help.value(0).toInt() == 1 ? lists.first : lists.second)
+                    .push_back({bare(Sql_Help.value(1)), Sql_Help.value(2).toString()});
+        return lists;
+    }
+    for (const bool debit : {true, false}) {
         Sql_Help.setSql(orderMaskCorrespondentsSql(debit));
         Sql_Help.setParams({IsEmptyVar(journal) ? Variant::null() : journal});
+        if (Sql_Help.open())
+            for (Sql_Help.first(); !Sql_Help.eof(); Sql_Help.next())
+                (debit ? lists.first : lists.second)
+                    .push_back({bare(Sql_Help.value(0)), Sql_Help.value(1).toString()});
     }
-    if (Sql_Help.open())
-        for (Sql_Help.first(); !Sql_Help.eof(); Sql_Help.next())
-            list.push_back({bare(Sql_Help.value(0)), Sql_Help.value(1).toString()});
-    return list;
+    return lists;
 }
 
 void TabOrder::Btn_Load_JurnalClick() {
@@ -294,8 +302,7 @@ void TabOrder::Btn_Load_JurnalClick() {
                    : Variant::null();
     };
     const bool all = Ch_ALLCor->isChecked();
-    const auto debits = correspondents(true, all, journal, d1, Date_2_Jur->date(), account);
-    const auto credits = correspondents(false, all, journal, d1, Date_2_Jur->date(), account);
+    const auto [debits, credits] = correspondents(all, journal, d1, Date_2_Jur->date(), account);
 
     Grid_Jur->beginUpdate();
     auto add = [this](const QString& field, int width, const QString& caption, bool sum) {
@@ -417,11 +424,10 @@ void TabOrder::SetGrid(const Variant& JurID) {
         GridAddColumn(*Grid_Jur, field, 80, caption, amountFormat)
             ->setFooter(TSummaryKind::skSum, amountFormat);
     };
-    const auto debits = correspondents(true, all, JurID, today, last, account);
+    const auto [debits, credits] = correspondents(all, JurID, today, last, account);
     for (size_t i = 0; i < debits.size(); ++i)
         sumColumn(QStringLiteral("D_%1").arg(i + 1), debitLabel + u'|' + debits[i].code);
     sumColumn(QStringLiteral("Pul_D"), translated(QStringLiteral("Итого по дебету")));
-    const auto credits = correspondents(false, all, JurID, today, last, account);
     for (size_t i = 0; i < credits.size(); ++i)
         sumColumn(QStringLiteral("C_%1").arg(i + 1), creditLabel + u'|' + credits[i].code);
     sumColumn(QStringLiteral("Pul_C"), translated(QStringLiteral("Итого по кредиту")));

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -67,8 +68,11 @@ private:
         QString id;
         QString code;
     };
-    std::vector<Correspondent> correspondents(bool debit, bool all, const Variant& journal, const QDate& from,
-                                              const QDate& to, const Variant& account);
+    // The debit and the credit correspondents: from the account's postings of the range, or from the
+    // journal's masks.
+    std::pair<std::vector<Correspondent>, std::vector<Correspondent>>
+    correspondents(bool all, const Variant& journal, const QDate& from, const QDate& to,
+                   const Variant& account);
     void loadDetail(int row, TmGrid& detail);
     void editorPick(QLineEdit* edit);
     QString translated(const QString& text);

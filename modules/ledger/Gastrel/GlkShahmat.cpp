@@ -83,23 +83,34 @@ void TabShahmat::Btn_ShahClick() {
     BusyCursor busy;
     Q_Shah.close();
     G_Shah->clearColumns();
-    const Variant d1 = isoDate(Date_1_Shah->date());
-    const Variant d2 = isoDate(Date_2_Shah->date());
-    Sql_Help.setSql(chessAccountsSql());
-    Sql_Help.setParams({d1, d2});
-    QStringList ids, codes;
+    const bool debit = Ch_DBT->isChecked();
+    // The postings are read once, grouped per account pair; the sheet turns those pairs into its rows.
+    Sql_Help.setSql(chessPairsSql(debit));
+    Sql_Help.setParams({isoDate(Date_1_Shah->date()), isoDate(Date_2_Shah->date())});
     if (!Sql_Help.open()) {
         ShowInfo(Sql_Help.lastError().text());
         return;
     }
+    auto text = [this](int field) {
+        if (Sql_Help.isNull(field))
+            return QString();
+        QString s = Sql_Help.value(field).toString();
+        s.remove(u'{');
+        s.remove(u'}');
+        return s;
+    };
+    QStringList units, cors, pairCodes, sums, ids, codes;
     for (Sql_Help.first(); !Sql_Help.eof(); Sql_Help.next()) {
-        QString id = Sql_Help.value(0).toString();
-        id.remove(u'{');
-        id.remove(u'}');
-        ids << id;
-        codes << Sql_Help.value(1).toString();
+        const QString unit = text(0);
+        units << unit;
+        cors << text(1);
+        pairCodes << (Sql_Help.isNull(2) ? QString() : Sql_Help.value(2).toString());
+        sums << text(3);
+        if (ids.isEmpty() || ids.last() != unit) {
+            ids << unit;
+            codes << Sql_Help.value(4).toString();
+        }
     }
-    const bool debit = Ch_DBT->isChecked();
     G_Shah->beginUpdate();
     CreateItem(*G_Shah, QStringLiteral("Unit"), 100, QStringLiteral("Счет"))->setAlignment(Qt::AlignCenter);
     auto amount = [this](const QString& field, const QString& caption) {
@@ -113,8 +124,10 @@ void TabShahmat::Btn_ShahClick() {
     amount(QStringLiteral("A_Sum"),
            debit ? QStringLiteral("Итого по дебету") : QStringLiteral("Итого по кредиту"));
     G_Shah->endUpdate();
-    Q_Shah.setSql(chessSheetSql(debit, int(codes.size())));
-    Q_Shah.setParams({d1, d2, Variant(QStringLiteral("{") + ids.join(u',') + QStringLiteral("}"))});
+    Q_Shah.setSql(chessSheetSql(int(codes.size())));
+    Q_Shah.setParams({Variant(arrayLiteral(units)), Variant(arrayLiteral(cors)),
+                      Variant(arrayLiteral(pairCodes)), Variant(arrayLiteral(ids)),
+                      Variant(arrayLiteral(sums))});
     if (!Q_Shah.open())
         ShowInfo(Q_Shah.lastError().text());
     G_Shah->fitToContent();
