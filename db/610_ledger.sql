@@ -1031,8 +1031,9 @@ begin
                                             (e.CrAn2), (e.CrAn3), (e.UnitActionID)) v(id)
          where v.id is not null
     ), codes as (
-        select ids.id, coalesce(o.Code, dbo.acc_code(ids.id)) as code
-          from ids left join dbo.Object o on o.RowGuid = ids.id
+        -- Each by its key: a hash of the whole dictionary would cost more than a document's few look-ups.
+        select ids.id, coalesce((select o.Code from dbo.Object o where o.RowGuid = ids.id), dbo.acc_code(ids.id)) as code
+          from ids
     ), goods as materialized (
         select u.id, u.id in (select k.id from dbo.acc_keyed_ids() k(id)) as keyed
           from (select DrUnit as id from e union select CrUnit from e) u
