@@ -203,17 +203,42 @@ bool InputDates(const QString& caption, const QStringList& prompts, QStringList&
         });
 }
 
-QString SelectFolder(const QString& startFolder, const QString& caption) {
-    KeyboardLayoutKeeper keeper;
-    QFileDialog dialog(activeParent(), caption, startFolder);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
+namespace {
+QString runFileDialog(QFileDialog& dialog) {
     // Qt's own dialog, so that it runs as every other modal form of the suite does.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     QObject::connect(&dialog, &QDialog::accepted, &dialog, [&dialog] { setModalResult(&dialog, 1); });
     if (runModal(&dialog) != 1)
         return {};
     return dialog.selectedFiles().value(0);
+}
+} // namespace
+
+QString SelectFolder(const QString& startFolder, const QString& caption) {
+    KeyboardLayoutKeeper keeper;
+    QFileDialog dialog(activeParent(), caption, startFolder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return runFileDialog(dialog);
+}
+
+QString SelectOpenFile(const QString& filter, const QString& caption) {
+    KeyboardLayoutKeeper keeper;
+    QFileDialog dialog(activeParent(), caption);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(filter);
+    return runFileDialog(dialog);
+}
+
+QString SelectSaveFile(const QString& proposed, const QString& filter, const QString& suffix) {
+    KeyboardLayoutKeeper keeper;
+    QFileDialog dialog(activeParent());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setNameFilter(filter);
+    if (!proposed.isEmpty())
+        dialog.selectFile(proposed);
+    return runFileDialog(dialog);
 }
 
 QString SqlErrorText(const db::DbError& error, const QString& kind) {

@@ -51,6 +51,11 @@ bool InputDates(const QString& caption, const QStringList& prompts, QStringList&
 
 // The folder chosen, or the empty text when the dialog was cancelled; a caption replaces Qt's own.
 QString SelectFolder(const QString& startFolder, const QString& caption = {});
+// The file chosen to read (an existing one), or the empty text when the dialog was cancelled.
+QString SelectOpenFile(const QString& filter, const QString& caption = {});
+// The file named to write, proposed as `proposed`, with the suffix added when the name has none; the
+// empty text when the dialog was cancelled.
+QString SelectSaveFile(const QString& proposed, const QString& filter, const QString& suffix);
 
 // The text to show for a database error: lost connection, duplicate code, empty required field, no
 // access, a row still referenced or referring to none, a conflict with another user, the suite's own

@@ -31,4 +31,8 @@ bool fillDemoReports(PGconn* conn, int year, int month, std::string* error);
 // The rights roles that open something up, for the user who makes the demo: its administrator.
 bool fillDemoRights(PGconn* conn, int year, int month, std::string* error);
 
+// A sales agent with his buyers, halls with their tables, colour schemes and an appendix: objects the
+// dictionary cards show.
+bool fillDemoCards(PGconn* conn, int year, int month, std::string* error);
+
 } // namespace zelm::generator

@@ -702,7 +702,8 @@ bool generate(PGconn* conn, const Options& o, Result* result, std::string* error
     const Day lastMonth =
         last ? Day{last->year, last->month, 1} : addMonths(first.year, first.month, months - 1);
     if (o.demo)
-        for (auto* fill : {fillDemoGoods, fillDemoPayroll, fillDemoPrinting, fillDemoReports, fillDemoRights})
+        for (auto* fill : {fillDemoGoods, fillDemoPayroll, fillDemoPrinting, fillDemoReports, fillDemoRights,
+                           fillDemoCards})
             if (!fill(conn, lastMonth.year, lastMonth.month, error))
                 return fail();
     PgResult counts = s.exec("select (select count(*) from dbo.UnSaldo), "

@@ -18,6 +18,11 @@ TCardForm* newForm_MONTH();
 TCardForm* newForm_REASON();
 TCardForm* newFormUser();
 TCardForm* newForm_DATABASES();
+TCardForm* newForm_Icon();
+TCardForm* newForm_MOL();
+TCardForm* newForm_Color();
+TCardForm* newForm_Appendix();
+TCardForm* newForm_Hall();
 
 namespace {
 
@@ -28,19 +33,19 @@ const CardEntry cards[] = {
     {"Doc_Prg", Ado, newForm_Qiv},
     {"Qiv_ACCOUNT", Ado, newForm_Account},
     {"Qiv_ACCOUNTTEMA", Ado, newForm_aTema},
-    {"Qiv_APPENDIX", Ado, nullptr},
+    {"Qiv_APPENDIX", Ado, newForm_Appendix},
     {"Qiv_A_TABLE", Ado, nullptr},
     {"Qiv_BANK", Ado, newForm_BANK},
     {"Qiv_CHZ", Ado, newForm_CHZ},
-    {"Qiv_COLOR", Ado, nullptr},
+    {"Qiv_COLOR", Ado, newForm_Color},
     {"Qiv_DATABASES", Ado, newForm_DATABASES},
     {"Qiv_GROUP", Ado, newForm_GROUP},
-    {"Qiv_HALL", Ado, nullptr},
-    {"Qiv_ICON", Caller, nullptr, false},
+    {"Qiv_HALL", Ado, newForm_Hall},
+    {"Qiv_ICON", Caller, newForm_Icon, false},
     {"Qiv_JURNAL", Caller, nullptr},
     {"Qiv_MEASURE", Ado, newForm_Measure},
     {"Qiv_MEMORD", Caller, nullptr},
-    {"Qiv_MOL", Ado, nullptr},
+    {"Qiv_MOL", Ado, newForm_MOL},
     {"Qiv_MONTH", Ado, newForm_MONTH},
     {"Qiv_PAYREASON", Caller, newForm_REASON},
     {"Qiv_POLYDEVICE", Ado, nullptr},
