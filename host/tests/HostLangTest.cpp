@@ -250,6 +250,17 @@ TEST_F(Turkmen, TheHostAndEveryFormItOpensShowNoRussianText) {
         for (const MessageRequest& told : dialogs.messages.mid(before))
             untranslated(QStringLiteral("message"), {told.title, told.text}, missing);
     }
+    // The titles of the company's own stocks, goods groups, goods and partners are its data, not texts of
+    // the system (the goods window's stock tree shows them).
+    db::Query own(
+        session.connection(),
+        QStringLiteral("select distinct Title from dbo.Object where Title is not null and ClassID in "
+                       "('STOCK', 'GROUPGOODS', 'GOODS', 'CONTRAGENT', 'PERSON')"));
+    ASSERT_TRUE(own.open());
+    QStringList data;
+    for (bool row = own.first(); row; row = own.next())
+        data << own.value(0).toString();
+    missing.removeIf([&](const QString& entry) { return data.contains(entry.section(u'\t', 1)); });
     EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
 
     // Only texts a person reads entered the table: no keys, no numbers.
