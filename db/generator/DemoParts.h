@@ -35,4 +35,7 @@ bool fillDemoRights(PGconn* conn, int year, int month, std::string* error);
 // dictionary cards show.
 bool fillDemoCards(PGconn* conn, int year, int month, std::string* error);
 
+// Two tills with a shift a day this month: receipts, returns, money put in and handed in, shifts reckoned.
+bool fillDemoTrade(PGconn* conn, int year, int month, std::string* error);
+
 } // namespace zelm::generator

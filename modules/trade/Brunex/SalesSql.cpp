@@ -1,0 +1,112 @@
+#include "SalesSql.h"
+
+namespace zelm::brunex {
+
+namespace {
+
+// The closed sales and returns of the period (payment form 5 never; a form that is not set is not 5) with
+// their goods rows, service objects (TYPEGOODS 3) left out. Each row carries its share of what was paid at
+// the sale (Sum_1, at most the document's sum, shared out by the rows' sums) and of what the document
+// still owes at the end of the period (its open balance on its settlement cells, on the side of its own
+// entries, shared out likewise).
+// $1, $2 the period as YYYYMMDD, $3 the currency, $4 the document filter.
+const char* const rowsSql = R"sql(
+with h as materialized (
+    select h.Rowguid, h.TypeDoc, h.DocDate, h.Rate, h.Curs, h.AgentID, h.MolID, h.Contragent,
+           h.TypeDoc in (330, 331) as sale,
+           coalesce(nullif(h.DocSum, 0),
+                    (select sum(a.SumAction) from dbo.DocAction a where a.MasterID = h.Rowguid), 0) as total,
+           h.Sum_1
+      from dbo.DocHeader h
+     where h.DocDate >= dbo.inttodate($1) and h.DocDate < dbo.inttodate($2) + 1
+       and h.TypeDoc in (311, 313, 330, 331)
+       and ($4 = 0 or $4 = 1 and h.TypeDoc in (330, 313) or $4 = 2 and h.TypeDoc in (331, 311))
+       and h.Closed and h.TypePay is distinct from 5
+), o as materialized (
+    select u.Un_2_ID as doc,
+           sum(u.Pul_D_A) filter (where u.SourceID = u.Un_2_ID) as own_d,
+           sum(u.Pul_C_A) filter (where u.SourceID = u.Un_2_ID) as own_c,
+           coalesce(sum(dbo.PulCur(u.Valute, u.Curs, u.Pul_D_A - u.Pul_C_A, $3, u.DocDate))
+                        filter (where u.DocDate < dbo.inttodate($2) + 1), 0) as net
+      from dbo.UnAct u
+     where u.Un_2_ID in (select Rowguid from h)
+     group by u.Un_2_ID
+), r as (
+    select a.Cor_2_ID as goods, a.Cor_2 as code, h.TypeDoc, h.sale,
+           case when h.TypeDoc in (313, 330) then h.Contragent else a.Cor_1 end as stock,
+           h.AgentID, h.MolID,
+           dbo.PulCur(h.Rate, h.Curs, a.Price::numeric, $3, h.DocDate) as price,
+           a.Prc, (coalesce(a.State, 0) >> 2) & 1 as promo,
+           coalesce(a.CountAction, 0) as qty,
+           coalesce(a.SumAction, 0) as amount,
+           case when h.total = 0 then 0
+                else round(coalesce(a.SumAction, 0) * least(coalesce(h.Sum_1, 0), h.total) / h.total, 4) end as paid,
+           case when o.own_d is null or h.total = 0 then 0
+                else round(greatest(case when o.own_d >= o.own_c then o.net else -o.net end, 0)
+                           * coalesce(a.SumAction, 0) / h.total, 4) end as unpaid,
+           h.Rate, h.Curs, h.DocDate
+      from h
+      join dbo.DocAction a on a.MasterID = h.Rowguid
+      left join o on o.doc = h.Rowguid
+     where not exists (select 1 from dbo.VarIvl t
+                        where t.MasterID = a.Cor_2_ID and t.FieldName = 'TYPEGOODS' and t.IVL = 3)
+)
+)sql";
+
+} // namespace
+
+SalesStatement SalesJournalQuery(const SalesFilter& f) {
+    SalesStatement s;
+    // Grouped by the ids first, the titles read once per group.
+    s.sql = QString::fromUtf8(rowsSql) + QStringLiteral(R"sql(
+select g.goods as "ID_Товар", g.code as "Код", dbo.ObjectTitle(1, g.goods) as "Товар",
+       dbo.GetRvlTitle(1, g.goods, 'GROUP') as "Группа", dbo.GetRvlTitle(1, g.goods, 'MEASURE') as "ЕдИзм",
+       dbo.GetFvl(g.goods, 'VOLUME') as "Объем", dbo.GetRvlTitle(1, g.goods, 'PRODUCER') as "Title_Producer",
+       g.price as "Цена", g.Prc as "Процент", g.promo as "Promo",
+       case when $5 then coalesce(g.stock, '') else '' end as "Склад",
+       case when $6 then coalesce(dbo.ObjectTitle(1, g.AgentID), '') else '' end as "Клиент",
+       case when $7 then coalesce(dbo.ObjectTitle(1, g.MolID), '') else '' end as "ТоргАгент",
+       case when $8 then coalesce(dbo.ObjectTitle(1, g.ter), '') else '' end as "Ter",
+       g.sold as "КолПродажа", g.returned as "КолВозврат",
+       g.pay as "СуммаОплата", g.credit as "СуммаКредит", g.back as "СуммаВозврат",
+       g.pul as "Pul", g.credit + g.pay as "Pul_Sum", g.unpaid as "GoodsSumCredit",
+       g.credit + g.pay - g.unpaid as "GoodsSumPay",
+       case when g.promo = 1 then g.pul else 0 end as "PulPromo",
+       dbo.MsrBox(g.goods, g.sold::numeric, 1) as "San_1",
+       case when coalesce(dbo.GetFvl(g.goods, 'BLOCKCOUNT'), 0) > 1 then dbo.MsrBox(g.goods, g.sold::numeric, 2) else 0 end as "San_2"
+  from (select r.goods, r.code, r.price, r.Prc, r.promo,
+               case when $5 then r.stock end as stock,
+               case when $6 then r.AgentID end as AgentID,
+               case when $7 then r.MolID end as MolID,
+               case when $8 then dbo.GetRvl(r.AgentID, 'TERID') end as ter,
+               sum(case when r.sale then r.qty else 0 end) as sold,
+               sum(case when r.sale then 0 else r.qty end) as returned,
+               sum(case when r.sale then dbo.PulCur(r.Rate, r.Curs, r.paid, $3, r.DocDate) else 0 end) as pay,
+               sum(case when r.sale then dbo.PulCur(r.Rate, r.Curs, r.amount - r.paid, $3, r.DocDate) else 0 end) as credit,
+               sum(case when r.sale then 0 else dbo.PulCur(r.Rate, r.Curs, r.amount, $3, r.DocDate) end) as back,
+               sum(case when r.sale then r.price * r.qty::numeric else 0 end) as pul,
+               sum(r.unpaid) as unpaid
+          from r
+         group by 1, 2, 3, 4, 5, 6, 7, 8, 9) g
+ order by 3, 8, 11, 12, 13, 14
+)sql");
+    s.params = {Variant(f.date1),   Variant(f.date2),    Variant(f.currency), Variant(f.docFilter),
+                Variant(f.byStock), Variant(f.byClient), Variant(f.byAgent),  Variant(f.byTerritory)};
+    return s;
+}
+
+SalesStatement BareSalesQuery(const SalesFilter& f) {
+    SalesStatement s;
+    s.sql = QString::fromUtf8(rowsSql) + QStringLiteral(R"sql(
+select r.goods, r.price, r.Prc, r.promo,
+       sum(case when r.sale then r.qty else 0 end), sum(case when r.sale then 0 else r.qty end),
+       sum(case when r.sale then r.paid else 0 end), sum(case when r.sale then r.amount - r.paid else 0 end),
+       sum(case when r.sale then 0 else r.amount end), sum(case when r.sale then r.price * r.qty::numeric else 0 end),
+       sum(r.unpaid)
+  from r group by 1, 2, 3, 4
+)sql");
+    s.params = {Variant(f.date1), Variant(f.date2), Variant(f.currency), Variant(f.docFilter)};
+    return s;
+}
+
+} // namespace zelm::brunex
