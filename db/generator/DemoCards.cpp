@@ -8,7 +8,7 @@ namespace {
 constexpr const char* cardsSql = R"sql(
 insert into dbo.Object (ClassID, Code, Title) values
     ('CODETER', '1', 'Копетдагский этрап'), ('CODETER', '2', 'Багтыярлыкский этрап'),
-    ('MOL', '1', 'Бердыев Мерген'), ('MOL', '2', 'Аманова Огулджан'),
+    ('MOL', '1', 'Торговый агент'), ('MOL', '2', 'Продавец'),
     ('HALL', '1', 'Основной зал'), ('HALL', '2', 'Летняя веранда'),
     ('COLOR', '1', 'Светлая'), ('COLOR', '2', 'Морская'),
     ('APPENDIX', '1', 'Приложение к договору поставки')
@@ -24,6 +24,15 @@ select b.RowGuid, 'TORGAGENTCLIENT', dbo.ObjectID('MOL', '1'), b.n, b.Code
   from (select o.RowGuid, o.Code, row_number() over (order by o.Code) as n from dbo.Object o
          where o.ClassID = 'CONTRAGENT' and o.Code like 'B%' order by o.Code limit 6) b
 on conflict (MasterID, FieldName) do nothing;
+insert into dbo.VarRvl (MasterID, FieldName, RVL)
+select dbo.ObjectID('MOL', m.code), 'PERSON', p.RowGuid
+  from (values ('1', 0), ('2', 1)) as m (code, n)
+  join lateral (select o.RowGuid from dbo.Object o where o.ClassID = 'PERSON' order by o.Code offset m.n limit 1) p
+    on true
+on conflict (MasterID, FieldName) do nothing;
+update dbo.Object m set Title = p.Title
+  from dbo.VarRvl r join dbo.Object p on p.RowGuid = r.RVL
+ where m.ClassID = 'MOL' and r.MasterID = m.RowGuid and r.FieldName = 'PERSON';
 insert into dbo.VarIvl (MasterID, FieldName, IVL) values
     (dbo.ObjectID('MOL', '1'), 'POSITION', 2), (dbo.ObjectID('MOL', '2'), 'POSITION', 1)
 on conflict (MasterID, FieldName) do nothing;

@@ -16,6 +16,10 @@ QAction* addPickerButton(QLineEdit* edit) {
     return action;
 }
 
+void fitCaption(TmBtn* button) {
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 32);
+}
+
 TmRvl* attributeEdit(TCardForm* card, QWidget* parent, const QString& objectName, const QString& name,
                      int kind, const QString& domain) {
     auto* edit = new TmRvl(parent);

@@ -3,6 +3,7 @@
 // Small pieces the cards share: the picker button of an editor, and an attribute edit box of the cards
 // made, named and bound in one call.
 
+#include "controls/mBtn.h"
 #include "controls/mRvl.h"
 #include "runtime/ZelmVar.h"
 
@@ -17,6 +18,10 @@ class TCardForm;
 
 // The ellipsis button at the right of the editor, named after it with "_Btn".
 QAction* addPickerButton(QLineEdit* edit);
+
+// A tool button with a caption keeps it on one line: its least width is the caption's in the font it has
+// (call it once the colour scheme has set the font).
+void fitCaption(TmBtn* button);
 
 // An attribute edit box (Part's kinds: 0 a reference shown as code, 1 a string, 6 the referenced
 // object's title) of the attribute name, over the card's row and scratch query.

@@ -22,10 +22,17 @@ namespace zelm::qiv {
 
 namespace {
 
-// The palette: platform colour numbers ($00BBGGRR).
-constexpr TColor swatches[] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
-                               0x008080, 0x808080, 0xC0C0C0, 0xFF0000, 0x00FF00, 0xFFFF00,
-                               0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+// The palette: platform colour numbers ($00BBGGRR) with their names.
+struct Swatch {
+    TColor colour;
+    const char* name;
+};
+const Swatch swatches[] = {
+    {0x000000, "Чёрный"},      {0x800000, "Тёмно-синий"}, {0x008000, "Зелёный"},   {0x808000, "Сине-зелёный"},
+    {0x000080, "Бордовый"},    {0x800080, "Фиолетовый"},  {0x008080, "Оливковый"}, {0x808080, "Серый"},
+    {0xC0C0C0, "Серебристый"}, {0xFF0000, "Синий"},       {0x00FF00, "Салатовый"}, {0xFFFF00, "Голубой"},
+    {0x0000FF, "Красный"},     {0xFF00FF, "Малиновый"},   {0x00FFFF, "Жёлтый"},    {0xFFFFFF, "Белый"},
+};
 
 QIcon swatch(TColor colour, QSize size) {
     QPixmap pixmap(size);
@@ -63,8 +70,9 @@ TColorPick::TColorPick(const QString& objectName, QWidget* parent) : QToolButton
     setIconSize(QSize(44, 14));
     setMinimumWidth(74);
     auto* menu = new QMenu(this);
-    for (const TColor c : swatches) {
-        QAction* a = menu->addAction(swatch(c, QSize(28, 12)), QString());
+    for (const Swatch& entry : swatches) {
+        const TColor c = entry.colour;
+        QAction* a = menu->addAction(swatch(c, QSize(16, 16)), QString::fromUtf8(entry.name));
         a->setIconVisibleInMenu(true);
         connect(a, &QAction::triggered, this, [this, c] { choose(c); });
     }

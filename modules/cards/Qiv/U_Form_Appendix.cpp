@@ -10,7 +10,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace zelm::qiv {
 
@@ -34,6 +37,23 @@ CardOptions appendixOptions() {
     o.closeMode = CloseMode::Ask;
     return o;
 }
+
+// Calls back whenever a watched panel changes size or shows: its editor is placed over it again.
+class PanelWatcher : public QObject {
+public:
+    PanelWatcher(QObject* owner, std::function<void()> changed)
+        : QObject(owner), changed_(std::move(changed)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            changed_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> changed_;
+};
 
 QWidget* panel(const char* name, QWidget* parent) {
     auto* w = new QWidget(parent);
@@ -87,6 +107,9 @@ void TForm_Appendix::buildCard() {
     Splitter_Header->addWidget(Panel_Col);
     bodyLayout()->addWidget(Splitter_Header, 1);
     panels_ = {Panel_Header, Panel_Col_1, Panel_Col_2};
+    auto* watcher = new PanelWatcher(this, [this] { layoutEditors(); });
+    for (QWidget* p : panels_)
+        p->installEventFilter(watcher);
     connect(Splitter_COL, &QSplitter::splitterMoved, this, &TForm_Appendix::layoutEditors);
     connect(Splitter_Header, &QSplitter::splitterMoved, this, &TForm_Appendix::layoutEditors);
 }
@@ -97,6 +120,11 @@ void TForm_Appendix::cardShown() {
     Panel_Col->setVisible(Ch_ShowCol->isChecked());
     halve();
     layoutEditors();
+    // The window is laid out once it shows: the halves are taken again then.
+    QTimer::singleShot(0, this, [this] {
+        halve();
+        layoutEditors();
+    });
 }
 
 void TForm_Appendix::makeEditors() {
@@ -157,17 +185,6 @@ void TForm_Appendix::resizeEvent(QResizeEvent* event) {
         return;
     halve();
     layoutEditors();
-}
-
-bool TForm_Appendix::eventFilter(QObject* watched, QEvent* event) {
-    // A panel that changed size (a splitter moved, the window resized) carries its editor along.
-    if (event->type() == QEvent::Resize && !frameBusy())
-        for (QWidget* p : panels_)
-            if (watched == p) {
-                layoutEditors();
-                break;
-            }
-    return TCardForm::eventFilter(watched, event);
 }
 
 bool TForm_Appendix::enterKey(QWidget* target) {

@@ -45,7 +45,6 @@ protected:
     bool enterKey(QWidget* target) override;
     void cardClosing() override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void makeEditors();

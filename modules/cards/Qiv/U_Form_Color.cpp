@@ -1,5 +1,6 @@
 #include "U_Form_Color.h"
 
+#include "CardWidgets.h"
 #include "ColorPick.h"
 #include "controls/ColorScheme.h"
 #include "controls/TImageList.h"
@@ -149,10 +150,16 @@ void TForm_Color::addRow(QWidget* box, int line, const QString& caption, const c
         connect(preview, &QToolButton::clicked, this, [this, preview] { editFont(preview); });
         grid->addWidget(row.preview, line, 2);
     }
+    // The pickers stand beside their captions, not at the far side.
+    grid->setColumnStretch(3, 1);
     rows_.push_back(row);
     const size_t at = rows_.size() - 1;
     connect(row.pick, &TColorPick::colourChosen, this,
             [this, at](TColor colour) { colourChanged(rows_[at], colour); });
+}
+
+void TForm_Color::cardShown() {
+    fitCaption(Btn_Copy);
 }
 
 void TForm_Color::afterTableopen() {

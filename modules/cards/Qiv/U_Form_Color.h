@@ -36,6 +36,7 @@ public:
 
 protected:
     void buildCard() override;
+    void cardShown() override;
     void afterTableopen() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

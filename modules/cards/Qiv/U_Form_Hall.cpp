@@ -1,5 +1,6 @@
 #include "U_Form_Hall.h"
 
+#include "CardWidgets.h"
 #include "controls/mBtn.h"
 #include "platform/Dialogs.h"
 #include "platform/db/Connection.h"
@@ -50,6 +51,12 @@ TColor shapeColour(int stored, bool type) {
     return stored != 0 ? stored : type ? 0x00FF00 : 0x800000;
 }
 
+// The caption stays readable on a dark table: white there, black on a light one.
+TColor captionColour(TColor back) {
+    const QColor c = ColorToQColor(back);
+    return c.isValid() && c.lightness() < 110 ? 0xFFFFFF : 0x000000;
+}
+
 } // namespace
 
 TCardForm* newForm_Hall() {
@@ -71,9 +78,10 @@ void TForm_Hall::buildCard() {
     Btn_Size->setObjectName(QStringLiteral("Btn_Size"));
     Btn_Size->setText(QStringLiteral("Размер как у стола 1"));
     Btn_Size->setToolTip(QStringLiteral("Установка размера элементов "));
+    int at = tools->indexOf(Btn_ATT);
     for (TmBtn* b : {Btn_New, Btn_Size}) {
         b->setFocusPolicy(Qt::NoFocus);
-        tools->insertWidget(tools->indexOf(Btn_ATT) + 1, b);
+        tools->insertWidget(++at, b);
     }
     connect(Btn_New, &QToolButton::clicked, this, &TForm_Hall::Btn_NewClick);
     connect(Btn_Size, &QToolButton::clicked, this, &TForm_Hall::Btn_SizeClick);
@@ -87,6 +95,7 @@ void TForm_Hall::buildCard() {
     QPalette palette = Plan->palette();
     palette.setColor(QPalette::Window, QColor(0xF4, 0xF1, 0xE8));
     Plan->setPalette(palette);
+    Panel_HALL->setWidgetResizable(true);
     Panel_HALL->setWidget(Plan);
     bodyLayout()->addSpacing(6);
     bodyLayout()->addWidget(new QLabel(QStringLiteral("План"), page));
@@ -106,6 +115,8 @@ void TForm_Hall::buildCard() {
 
 void TForm_Hall::cardShown() {
     sized_ = true;
+    fitCaption(Btn_New);
+    fitCaption(Btn_Size);
 }
 
 void TForm_Hall::afterTableopen() {
@@ -130,10 +141,11 @@ void TForm_Hall::clearPlan() {
 }
 
 void TForm_Hall::fitPlan() {
-    QSize room = Panel_HALL->viewport()->size();
+    // The plan fills the view and grows (scrolls) to hold every table.
+    QSize room(0, 0);
     for (TmBtn* b : shapes())
         room = room.expandedTo(QSize(b->geometry().right() + 40, b->geometry().bottom() + 40));
-    Plan->resize(room);
+    Plan->setMinimumSize(room);
 }
 
 void TForm_Hall::loadPlan() {
@@ -166,6 +178,7 @@ TmBtn* TForm_Hall::SetStol(db::Query& row) {
     shape->setFocusPolicy(Qt::NoFocus);
     shape->Color = shapeColour(row.value(QStringLiteral("Color")).toInt(),
                                row.value(QStringLiteral("sType")).toInt() != 0);
+    shape->FontColor = captionColour(shape->Color);
     shape->setGeometry(row.value(QStringLiteral("L")).toInt(), row.value(QStringLiteral("T")).toInt(),
                        side(row.value(QStringLiteral("W")).toInt()),
                        side(row.value(QStringLiteral("H")).toInt()));
@@ -238,6 +251,7 @@ void TForm_Hall::readShape(TmBtn* shape) {
                           side(q.value(QStringLiteral("H")).toInt()));
             shape->Color = shapeColour(q.value(QStringLiteral("Color")).toInt(),
                                        q.value(QStringLiteral("sType")).toInt() != 0);
+            shape->FontColor = captionColour(shape->Color);
             shape->update();
         }
         q.close();

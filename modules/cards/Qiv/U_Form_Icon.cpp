@@ -1,5 +1,6 @@
 #include "U_Form_Icon.h"
 
+#include "CardWidgets.h"
 #include "controls/ColorScheme.h"
 #include "controls/F_Pic.h"
 #include "controls/mBtn.h"
@@ -131,6 +132,8 @@ void TForm_Icon::cardShown() {
         LoadBtnIcon(Q_Var(), Btn_Foto, QStringLiteral("LOAD"), 80);
         if (!Btn_Foto->Glyph.isNull())
             Btn_Foto->setText(QString());
+        fitCaption(Btn_CopyBuffer);
+        fitCaption(Btn_DeleteFoto);
     } catch (const db::DbException& e) {
         showInfo(nullptr, SqlErrorText(e.error(), QString()));
     }

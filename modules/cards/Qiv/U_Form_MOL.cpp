@@ -66,7 +66,7 @@ TCardForm* newForm_MOL() {
 
 TForm_MOL::TForm_MOL() : TCardForm(molOptions()) {
     setObjectName(QStringLiteral("TForm_MOL"));
-    resize(720, 560);
+    resize(900, 600);
 }
 
 void TForm_MOL::buildCard() {
@@ -187,7 +187,7 @@ QWidget* TForm_MOL::buildClientTab() {
     add("Ord", QStringLiteral("№"), 73, Qt::AlignCenter, false);
     add("Master", QStringLiteral("Код"), 98, Qt::AlignCenter, true);
     add("Title", QStringLiteral("Наименование"), 329, Qt::AlignLeft, false);
-    add("Area", QStringLiteral("Район"), 147, Qt::AlignLeft, false);
+    add("Area", QStringLiteral("Район"), 200, Qt::AlignLeft, false);
     Grid->view()->setItemDelegate(new GridInputDelegate(
         Grid,
         [this](const QString& field, const QString& text) {
@@ -215,6 +215,8 @@ void TForm_MOL::cardShown() {
         };
         icon(Btn_Save_Msk, "SAVE");
         icon(Btn_Delete, "DELETE");
+        for (TmBtn* b : {Btn_Region, Btn_Mol})
+            fitCaption(b);
     } catch (const db::DbException& e) {
         showInfo(nullptr, SqlErrorText(e.error(), QString()));
     }

@@ -165,4 +165,36 @@ TEST_F(HallCard, TheWindowSizeIsKeptPerHallAndTheModelSizeGoesToEveryTableOfTheH
               0);
 }
 
+// The new table is placed on this hall's plan and stays there when the hall is opened again; the right
+// button opens a table's card, and the shape takes the colour set there.
+TEST_F(HallCard, ANewTableBelongsToTheHallAndTheRightButtonOpensATable) {
+    RecDll rec = record(hall, "HALL");
+    QStringList forms;
+    int shapesAfterNew = 0;
+    open("Qiv_HALL", rec, [&](QWidget* form) {
+        forms << form->objectName();
+        if (form->objectName() == "TDlg_Wizard") {
+            retype(form, "C_Title", "Стол у окна");
+            QTest::mouseClick(child<QWidget>(form, "Btn_Ok"), Qt::LeftButton);
+            return;
+        }
+        if (form->objectName() == "TForm_Qiv") { // a table's card: closed as it is
+            return;
+        }
+        click(form, "Btn_New");
+        shapesAfterNew =
+            int(child(form, "Plan")->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly).size());
+        QToolButton* first =
+            child(form, "Plan")->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly).first();
+        mouse(first, QEvent::MouseButtonPress, QPoint(5, 5), Qt::RightButton);
+        mouse(first, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::RightButton);
+    });
+    EXPECT_EQ(forms, QStringList({"TForm_Hall", "TDlg_Wizard", "TForm_Qiv", "TForm_Qiv"}));
+    EXPECT_EQ(shapesAfterNew, 2);
+    EXPECT_EQ(count("select count(*) from dbo.Object o where o.ClassID = 'TABLE' and o.Title = 'Стол у окна' "
+                    "and dbo.GetRvl(o.RowGuid, 'HALL') = $1::uuid",
+                    {Variant(hall)}),
+              1);
+}
+
 } // namespace

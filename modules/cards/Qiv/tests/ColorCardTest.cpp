@@ -151,6 +151,15 @@ TEST_F(ColorCard, ACopyReplacesEveryValueWithThoseOfTheChosenScheme) {
               "Arial");
     EXPECT_EQ(count("select count(*) from dbo.VarRvl where MasterID = $1::uuid", {Variant(scheme)}), 1);
     EXPECT_EQ(stored("FORMCOLOR", source), 65280); // the source stays as it was
+
+    // A scheme copied onto itself keeps every value.
+    open("Qiv_COLOR", rec, [&](QWidget* form) {
+        if (pickInTree(form, "S1"))
+            return;
+        click(form, "Btn_Copy");
+    });
+    EXPECT_EQ(stored("FORMCOLOR"), 65280);
+    EXPECT_EQ(count("select count(*) from dbo.VarIvl where MasterID = $1::uuid", {Variant(scheme)}), 2);
 }
 
 } // namespace
