@@ -115,6 +115,7 @@ void TForm_Appendix::buildCard() {
 }
 
 void TForm_Appendix::cardShown() {
+    shown_ = true;
     makeEditors();
     // The splitter's handle shows with the column panel.
     Panel_Col->setVisible(Ch_ShowCol->isChecked());
@@ -128,6 +129,7 @@ void TForm_Appendix::cardShown() {
 }
 
 void TForm_Appendix::makeEditors() {
+    editorsOwner_ = PP->RowGuid.isBlank() ? QString() : PP->RowGuid.toString();
     if (PP->RowGuid.isBlank())
         return;
     rtf_ = Module(QStringLiteral("Rtf.dll"));
@@ -195,7 +197,20 @@ bool TForm_Appendix::enterKey(QWidget* target) {
     return false;
 }
 
+void TForm_Appendix::afterTableopen() {
+    // After previous or next the texts shown are those of the object the card now stands on.
+    if (!shown_ || editorsOwner_ == PP->RowGuid.toString())
+        return;
+    freeEditors();
+    makeEditors();
+    showColumns();
+}
+
 void TForm_Appendix::cardClosing() {
+    freeEditors();
+}
+
+void TForm_Appendix::freeEditors() {
     // Each editor stores a text still unsaved as it goes.
     if (auto* delW = rtf_.isLoaded() ? rtf_.function<DelWFn>("DelW") : nullptr)
         for (QPointer<QWidget>& editor : editors_)

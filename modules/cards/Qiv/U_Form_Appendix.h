@@ -43,17 +43,21 @@ protected:
     void buildCard() override;
     void cardShown() override;
     bool enterKey(QWidget* target) override;
+    void afterTableopen() override;
     void cardClosing() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void makeEditors();
+    void freeEditors();
     void halve();
 
     Module rtf_;
     std::unique_ptr<db::Dataset> rtfData_;
     std::array<QPointer<QWidget>, 3> editors_;
     std::array<QWidget*, 3> panels_{};
+    QString editorsOwner_;
+    bool shown_ = false;
 };
 
 } // namespace zelm::qiv

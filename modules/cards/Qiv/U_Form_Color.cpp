@@ -243,10 +243,14 @@ void TForm_Color::editFont(TmBtn* button) {
     if (!dialog.execute())
         return;
     try {
+        // The four values of a font together or not at all.
+        db::Transaction guard(*cardConnection());
         WriteMvl(Q_Var(), PP->RowGuid, Variant(prefix + QStringLiteral("NAME")), Variant(dialog.fontName()));
         WriteIvl(Q_Var(), PP->RowGuid, Variant(prefix + QStringLiteral("SIZE")), dialog.fontSize());
         WriteIvl(Q_Var(), PP->RowGuid, Variant(prefix + QStringLiteral("COLOR")), dialog.fontColour());
         WriteIvl(Q_Var(), PP->RowGuid, Variant(prefix + QStringLiteral("STYLE")), dialog.fontStyle());
+        if (!guard.commit())
+            showError(this, SqlErrorText(cardConnection()->lastError(), QString()));
         showFont(button, prefix);
     } catch (const db::DbException& e) {
         showError(this, SqlErrorText(e.error(), QString()));

@@ -325,8 +325,10 @@ void TForm_Hall::resizeEvent(QResizeEvent* event) {
     if (!sized_ || PP->RowGuid.isBlank() || !rowStored())
         return;
     try {
+        db::Transaction guard(*cardConnection());
         WriteIvl(Q_Var(), PP->RowGuid, Variant(QStringLiteral("DOCHEIGHT")), height());
         WriteIvl(Q_Var(), PP->RowGuid, Variant(QStringLiteral("DOCWIDTH")), width());
+        guard.commit();
     } catch (const db::DbException& e) {
         showInfo(this, SqlErrorText(e.error(), QString()));
     }

@@ -72,6 +72,37 @@ TEST_F(AppendixCard, TheThreeTextsAreTypedStoredAndReadBackWithTheColumnsShownBy
     });
 }
 
+// Stepping to the next appendix shows that appendix's texts, and what was typed stays with the first.
+TEST_F(AppendixCard, TheNextAppendixShowsItsOwnTexts) {
+    const QString first = object("APPENDIX", "1", "Первое");
+    const QString second = object("APPENDIX", "2", "Второе");
+    exec("insert into dbo.VarTvl (MasterID, FieldName, TVL) values ($1::uuid, 'HEADER', 'Шапка второго')",
+         {Variant(second)});
+    RecDll rec = record(first, "APPENDIX");
+    NoticeRecorder list;
+    list.onNotice = [&](int, qint64 action) {
+        if (action == 5)
+            rec.RowGuid = Variant(second);
+    };
+    QString shownAfterNext, titleAfterNext;
+    open(
+        "Qiv_APPENDIX", rec,
+        [&](QWidget* form) {
+            QTextEdit* header = editor(form, "Panel_Header");
+            header->setFocus();
+            typeText(header, "Шапка первого");
+            click(form, "Btn_Next");
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the first editors go
+            shownAfterNext = editor(form, "Panel_Header")->toPlainText();
+            titleAfterNext = text(form, "C_Title");
+        },
+        list.handle());
+    EXPECT_EQ(titleAfterNext, "Второе");
+    EXPECT_EQ(shownAfterNext, "Шапка второго");
+    EXPECT_EQ(plain(first, "HEADER"), "Шапка первого");
+    EXPECT_EQ(plain(second, "HEADER"), "Шапка второго");
+}
+
 class HallCard : public QivTest {
 protected:
     void SetUp() override {
