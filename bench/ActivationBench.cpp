@@ -165,33 +165,7 @@ void BM_PhysicalLimit(benchmark::State& state, const Company* company) {
     run(c, "commit");
     run(c, "update dbo.DocHeader set Closed = false where Rowguid = $1", {doc});
     vacuum(c);
-    const std::string columns =
-        "EntryID, Side, Origin, SourceID, RowID, VDCID, Vdc, TypeDoc, TypeAction, DocNum, DocDate, Date_Up, "
-        "Unit, UnitID, Un_1, Un_1_ID, Un_2, Un_2_ID, Un_3, Un_3_ID, Cor, CorID, Cor_1, Cor_1_ID, Cor_2, "
-        "Cor_2_ID, Cor_3, Cor_3_ID, Pul_D_A, Pul_C_A, San_D_A, San_C_A, Price, TypePay, Valute, Curs";
-    const std::string insert =
-        "insert into dbo.UnAct (" + columns + ") select " + columns + " from bench_rows";
-    const std::string upsert =
-        "insert into dbo.UnSaldo as s (Date_Up, UnitID, Un_1_ID, Un_2_ID, Un_3_ID, Price, Pul_D_A, Pul_C_A, "
-        "Pul_D_E, Pul_C_E, San_D_A, San_C_A, San_D_E) "
-        "select Date_Up, UnitID, Un_1_ID, Un_2_ID, Un_3_ID, coalesce(Price, 0), sum(Pul_D_A), sum(Pul_C_A), "
-        "sum(Pul_D_A), sum(Pul_C_A), sum(San_D_A), sum(San_C_A), sum(San_D_A - San_C_A) from bench_rows "
-        "group by 1, 2, 3, 4, 5, 6 order by 1, 2, 3, 4, 5, 6 "
-        "on conflict on constraint unsaldo_cell do update set Pul_D_A = s.Pul_D_A + excluded.Pul_D_A, "
-        "Pul_C_A = s.Pul_C_A + excluded.Pul_C_A, Pul_D_E = s.Pul_D_E + excluded.Pul_D_E, "
-        "Pul_C_E = s.Pul_C_E + excluded.Pul_C_E, San_D_A = s.San_D_A + excluded.San_D_A, "
-        "San_C_A = s.San_C_A + excluded.San_C_A, San_D_E = s.San_D_E + excluded.San_D_E";
-    for (auto _ : state) {
-        state.PauseTiming();
-        run(c, "begin");
-        run(c, "set local session_replication_role = replica");
-        state.ResumeTiming();
-        run(c, insert);
-        run(c, upsert);
-        state.PauseTiming();
-        run(c, "rollback");
-        state.ResumeTiming();
-    }
+    zelm::bench::timeBareInserts(state, c, "bench_rows");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

@@ -45,6 +45,45 @@ std::string mustValue(PGconn* c, const std::string& sql, const std::vector<std::
                                                                                 : "";
 }
 
+std::string bareInsertPostings(const std::string& table) {
+    const std::string columns =
+        "EntryID, Side, Origin, SourceID, RowID, VDCID, Vdc, TypeDoc, TypeAction, DocNum, DocDate, Date_Up, "
+        "Unit, UnitID, Un_1, Un_1_ID, Un_2, Un_2_ID, Un_3, Un_3_ID, Cor, CorID, Cor_1, Cor_1_ID, Cor_2, "
+        "Cor_2_ID, Cor_3, Cor_3_ID, Pul_D_A, Pul_C_A, San_D_A, San_C_A, Price, TypePay, Valute, Curs";
+    return "insert into dbo.UnAct (" + columns + ") select " + columns + " from " + table;
+}
+
+std::string bareUpsertBalances(const std::string& table) {
+    return "insert into dbo.UnSaldo as s (Date_Up, UnitID, Un_1_ID, Un_2_ID, Un_3_ID, Price, Pul_D_A, "
+           "Pul_C_A, "
+           "Pul_D_E, Pul_C_E, San_D_A, San_C_A, San_D_E) "
+           "select Date_Up, UnitID, Un_1_ID, Un_2_ID, Un_3_ID, coalesce(Price, 0), sum(Pul_D_A), "
+           "sum(Pul_C_A), "
+           "sum(Pul_D_A), sum(Pul_C_A), sum(San_D_A), sum(San_C_A), sum(San_D_A - San_C_A) from " +
+           table +
+           " group by 1, 2, 3, 4, 5, 6 order by 1, 2, 3, 4, 5, 6 "
+           "on conflict on constraint unsaldo_cell do update set Pul_D_A = s.Pul_D_A + excluded.Pul_D_A, "
+           "Pul_C_A = s.Pul_C_A + excluded.Pul_C_A, Pul_D_E = s.Pul_D_E + excluded.Pul_D_E, "
+           "Pul_C_E = s.Pul_C_E + excluded.Pul_C_E, San_D_A = s.San_D_A + excluded.San_D_A, "
+           "San_C_A = s.San_C_A + excluded.San_C_A, San_D_E = s.San_D_E + excluded.San_D_E";
+}
+
+void timeBareInserts(benchmark::State& state, PGconn* c, const std::string& table) {
+    const std::string insert = bareInsertPostings(table);
+    const std::string upsert = bareUpsertBalances(table);
+    for (auto _ : state) {
+        state.PauseTiming();
+        mustRun(c, "begin");
+        mustRun(c, "set local session_replication_role = replica");
+        state.ResumeTiming();
+        mustRun(c, insert);
+        mustRun(c, upsert);
+        state.PauseTiming();
+        mustRun(c, "rollback");
+        state.ResumeTiming();
+    }
+}
+
 void createCompany(const char* database, int months, int64_t postings) {
     db::SchemaInstaller installer(db::SchemaInstaller::defaultScriptDir());
     QString error;

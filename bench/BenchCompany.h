@@ -3,6 +3,7 @@
 // What the benchmark programs share: a connection by database name, statements that must work, and a
 // generated company in a new database built from the shipped scripts.
 
+#include <benchmark/benchmark.h>
 #include <cstdint>
 #include <libpq-fe.h>
 #include <memory>
@@ -24,6 +25,14 @@ Result mustRun(PGconn* c, const std::string& sql, const std::vector<std::string>
 
 // A statement that must work; its first value, or "" when it returns no row.
 std::string mustValue(PGconn* c, const std::string& sql, const std::vector<std::string>& params = {});
+
+// The physical limit of writing postings kept in a table like dbo.UnAct: the insert of its rows (to run with
+// the ledger's triggers off), and one upsert adding them to the balance rows of their cells.
+std::string bareInsertPostings(const std::string& table);
+std::string bareUpsertBalances(const std::string& table);
+// Times the two of them on each round of the benchmark, in a transaction with the triggers off that is rolled
+// back.
+void timeBareInserts(benchmark::State& state, PGconn* c, const std::string& table);
 
 // Creates the database and fills it with a company of `months` months and about `postings` postings,
 // vacuumed and analysed; prints what it made. Exits the program when anything fails.

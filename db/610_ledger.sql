@@ -987,7 +987,8 @@ create type dbo.post_entry as (
     ChzID uuid
 );
 
--- Writes a set of entries of one source as mirror pairs in one statement; returns the Ord of the last
+-- Writes a set of entries of one source (with p_row_source, each entry's row is its own source, as a
+-- stocktaking sheet's rows are) as mirror pairs in one statement; returns the Ord of the last
 -- debit row written and the debits less the credits of the rows written (read back from the insert, so
 -- that a caller's check needs no second look at the ledger). The quantity stays on the goods side when
 -- only one side keeps goods (a settlement or a revenue cell has no stock of its own and would otherwise
@@ -995,6 +996,7 @@ create type dbo.post_entry as (
 create function dbo.post_entries(p_source uuid, p_vdc uuid, p_typedoc integer, p_docnum integer,
                                  p_docdate timestamp, p_valute integer, p_curs double precision,
                                  p_origin smallint, p_typepay integer, p_entries dbo.post_entry[],
+                                 p_row_source boolean default false,
                                  out last_ord bigint, out unbalanced numeric)
 language plpgsql
 set jit = off
@@ -1040,7 +1042,8 @@ begin
     ), k as (
         select (select Code from dbo.Object where RowGuid = p_vdc)::text as vdc
     )
-    select e.eid, s.side, p_origin, p_source, e.RowID, p_vdc, k.vdc, p_typedoc, coalesce(e.TypeAction, 0),
+    select e.eid, s.side, p_origin, case when p_row_source then e.RowID else p_source end, e.RowID, p_vdc, k.vdc,
+           p_typedoc, coalesce(e.TypeAction, 0),
            p_docnum, p_docdate, date_trunc('month', p_docdate)::date,
            case when s.side = 1 then du.code else cu.code end, case when s.side = 1 then e.DrUnit else e.CrUnit end,
            case when s.side = 1 then d1.code else c1.code end, case when s.side = 1 then e.DrAn1 else e.CrAn1 end,

@@ -68,7 +68,7 @@ $$;
 
 -- Posts the difference of each sheet row of a day, with the row as the source: a surplus onto the goods
 -- cell against p_surplus, a shortage off it against p_shortage. A sheet may hold many rows: they are
--- written in one statement, each entry naming its row, and then take their rows as the source.
+-- written in one statement, each entry with its row as its source.
 create function dbo.inw_post_rows(p_rows uuid[], p_date date, p_typedoc integer, p_surplus uuid, p_shortage uuid)
 returns void
 language plpgsql
@@ -81,17 +81,23 @@ begin
                                    r.Pul_R, r.San_R, r.Price, null, 0, null, null)::dbo.post_entry
                           else row(r.Rowguid, p_shortage, null, null, null, r.g, r.Un_1_ID, r.Un_2_ID, r.Un_3_ID,
                                    -r.Pul_R, -r.San_R, r.Price, null, 0, null, null)::dbo.post_entry end
-                     order by r.Un_2, r.Un_3, r.Price, r.Rowguid)
+                     order by r.Un_2::text, r.Un_3::text, r.Price, r.Rowguid)
       into e
-      from (select i.*, dbo.acc_stock_account(i.Un_1_ID, i.Un_2_ID) as g
-              from dbo.DocInw i
-             where i.Rowguid = any (p_rows) and (i.San_R <> 0 or i.Pul_R <> 0)) r;
+      from (select i.*, coalesce(ga.RVL, gr.RVL, sa.RVL, t.acc) as g
+              -- Driven by the rows given, whose number the plan knows (a sheet just written has no
+              -- statistics); the goods cell's account as dbo.acc_stock_account gives it, joined once.
+              from unnest(p_rows) k(id)
+              join dbo.DocInw i on i.Rowguid = k.id
+              cross join (select dbo.acc_tema('A_41') as acc) t
+              left join dbo.VarRvl ga on ga.MasterID = i.Un_2_ID and ga.FieldName = 'ACCOUNT'
+              left join dbo.VarRvl gg on gg.MasterID = i.Un_2_ID and gg.FieldName = 'GROUP'
+              left join dbo.VarRvl gr on gr.MasterID = gg.RVL and gr.FieldName = 'ACCOUNT'
+              left join dbo.VarRvl sa on sa.MasterID = i.Un_1_ID and sa.FieldName = 'ACCOUNT'
+             where i.San_R <> 0 or i.Pul_R <> 0) r;
     if e is null then
         return;
     end if;
-    perform dbo.post_entries(null, dbo.VDCIDDFT(p_typedoc), p_typedoc, null, p_date, 0, null, 2::smallint, null, e);
-    update dbo.UnAct set SourceID = RowID
-     where RowID = any (p_rows) and SourceID is null and TypeDoc = p_typedoc and Origin = 2;
+    perform dbo.post_entries(null, dbo.VDCIDDFT(p_typedoc), p_typedoc, null, p_date, 0, null, 2::smallint, null, e, true);
 end
 $$;
 

@@ -1,5 +1,6 @@
 // Orbisk: the date dialog and the password dialog.
 #include "U_Dlg_Date.h"
+#include "U_Dlg_Progress.h"
 #include "U_Dlg_Psw.h"
 
 #include "outside/common/Guarded.h"
@@ -35,6 +36,23 @@ ZELM_EXPORT void Saldo_Move_Calc(db::Dataset* DS, std::int32_t Date, VarSrm*) {
         if (!q.exec())
             throw db::DbException(q.lastError());
     });
+}
+
+// Dlg_Inw(query, stock RowGuid, date as YYYYMMDD, Srm): computes the stocktaking sheet of the stock at the
+// end of the day; a sheet already posted is refused.
+ZELM_EXPORT void Dlg_Inw(db::Dataset* DS, Variant StockID, std::int32_t Date, VarSrm*) {
+    orbisk::runStocktaking(DS ? DS->connection() : nullptr, StockID, Date, orbisk::InwRun::Calculate);
+}
+
+// Dlg_Progress(query, stock RowGuid, date as YYYYMMDD, action, Srm): 1 writes the sheet's result into
+// postings, 2 deletes those postings, 3 deletes the sheet (refused while it is posted).
+ZELM_EXPORT void Dlg_Progress(db::Dataset* DS, Variant StockID, std::int32_t Date, std::int32_t Action,
+                              VarSrm*) {
+    if (Action < 1 || Action > 3) {
+        showInfo(nullptr, QStringLiteral("Неизвестное действие с ведомостью инвентаризации"));
+        return;
+    }
+    orbisk::runStocktaking(DS ? DS->connection() : nullptr, StockID, Date, orbisk::InwRun(Action));
 }
 
 // Callers pass "~" as the text; the dialog answers "~" when cancelled whatever was passed.

@@ -213,4 +213,10 @@ void applyChange(db::Connection& c, const DocumentChange& change) {
         {Variant(change.docId), Variant(change.change == 2)});
 }
 
+void takeGoodsBalances(db::Connection& c, const goodsfile::GoodsBalanceFile& file) {
+    db::Query q(c);
+    fds::execStatement(q, QStringLiteral("select dbo.StockGoods_Take($1::jsonb)"),
+                       {Variant(QString::fromUtf8(goodsfile::rowsJson(file)))});
+}
+
 } // namespace zelm::salvorn

@@ -5,6 +5,7 @@
 
 #include "DictionaryRows.h"
 #include "DocumentRead.h"
+#include "runtime/GoodsBalanceFile.h"
 
 namespace zelm::db {
 class Connection;
@@ -21,5 +22,9 @@ void importDocument(db::Connection& connection, const DocumentPackage& document)
 // document keeps its copy in the event of its deletion). A document that is not here throws ImportError;
 // the server's refusals throw DbException.
 void applyChange(db::Connection& connection, const DocumentChange& change);
+
+// Takes another database's goods balances into the stock goods list: the lines of each stock the file
+// names replace what was held of that stock. The server's refusals throw DbException.
+void takeGoodsBalances(db::Connection& connection, const goodsfile::GoodsBalanceFile& file);
 
 } // namespace zelm::salvorn

@@ -5,6 +5,7 @@
 #include "FileChoice.h"
 #include "runtime/DocumentFile.h"
 #include "runtime/ExchangeFile.h"
+#include "runtime/GoodsBalanceFile.h"
 
 #include "platform/Dialogs.h"
 #include "platform/Window.h"
@@ -276,17 +277,26 @@ ZELM_EXPORT void DocImp(db::Dataset* Query, WindowHandle Wnd, Variant, Variant, 
         const QByteArray bytes = in.readAll();
         std::optional<DocumentChange> change;
         std::optional<DocumentPackage> document;
-        if (exchangeFileType(bytes) == 3)
+        std::optional<goodsfile::GoodsBalanceFile> balances;
+        if (goodsfile::isGoodsBalanceFile(bytes)) {
+            balances = goodsfile::fromXml(bytes, &error);
+            if (balances)
+                error = goodsfile::receiverProblem(*balances, ownBase(*connection));
+            if (!error.isEmpty())
+                balances.reset();
+        } else if (exchangeFileType(bytes) == 3)
             change = readChangeFile(bytes, &error);
         else
             document = readDocumentFile(bytes, &error);
-        if (!document && !change) {
+        if (!document && !change && !balances) {
             refused << QStringLiteral("%1: %2").arg(name, error);
             continue;
         }
         try {
             db::Transaction work(*connection);
-            if (change)
+            if (balances)
+                takeGoodsBalances(*connection, *balances);
+            else if (change)
                 applyChange(*connection, *change);
             else
                 importDocument(*connection, *document);

@@ -1,7 +1,6 @@
 #include "GlkDraw.h"
 
 #include "controls/mGrid.h"
-#include "controls/mGridModel.h"
 #include "runtime/mLang.h"
 
 #include <QPalette>
@@ -61,25 +60,12 @@ CellColours trialCellColours(const QString& field, const Variant& amount, bool f
     return {};
 }
 
-TrialBalanceDelegate::TrialBalanceDelegate(TmGrid* grid, QObject* parent)
-    : QStyledItemDelegate(parent), grid_(grid) {}
-
-void TrialBalanceDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
-    QStyledItemDelegate::initStyleOption(option, index);
-    const auto* model = qobject_cast<const GridModel*>(index.model());
-    const TmGridColumn* column = grid_->column(index.column());
-    const int row = model ? model->datasetRow(index) : -1;
-    if (row < 0 || !column)
-        return;
-    const CellColours c = trialCellColours(column->fieldName(), grid_->value(row, column->fieldName()),
-                                           grid_->value(row, QStringLiteral("Flg")).toBool(),
-                                           grid_->value(row, QStringLiteral("TypeAccount")).toInt());
-    if (c.background.isValid())
-        option->backgroundBrush = c.background;
-    if (c.text.isValid()) {
-        option->palette.setColor(QPalette::Text, c.text);
-        option->palette.setColor(QPalette::HighlightedText, c.text);
-    }
+void colourTrialCells(TmGrid* grid) {
+    new GridCellDelegate(grid, [grid](int row, const TmGridColumn* column) {
+        return trialCellColours(column->fieldName(), grid->value(row, column->fieldName()),
+                                grid->value(row, QStringLiteral("Flg")).toBool(),
+                                grid->value(row, QStringLiteral("TypeAccount")).toInt());
+    });
 }
 
 } // namespace zelm::gastrel

@@ -4,11 +4,11 @@
 // cells (negative balances, a goods balance that disagrees) and of footers whose debit and credit totals
 // differ.
 
+#include "controls/GridCellColours.h"
 #include "platform/Variant.h"
 
 #include <QColor>
 #include <QList>
-#include <QStyledItemDelegate>
 
 namespace zelm {
 class TmGrid;
@@ -38,22 +38,11 @@ const QList<FooterPair>& footerPairs();
 bool totalsDiffer(const Variant& debit, const Variant& credit);
 QColor footerAlarmColor();
 
-struct CellColours {
-    QColor background; // invalid: the grid's own
-    QColor text;
-};
+using CellColours = GridCellColours;
 // A cell of the trial balance: the field, its amount, the row's goods-balance flag and account type.
 CellColours trialCellColours(const QString& field, const Variant& amount, bool flg, int typeAccount);
 
-class TrialBalanceDelegate : public QStyledItemDelegate {
-public:
-    TrialBalanceDelegate(TmGrid* grid, QObject* parent);
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
-
-private:
-    TmGrid* grid_;
-};
+// Puts those colours on the trial balance's grid.
+void colourTrialCells(TmGrid* grid);
 
 } // namespace zelm::gastrel

@@ -129,7 +129,7 @@ void TForm_Glk::buildUi() {
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Grid = dataGrid(Splitter1, "Grid");
     Grid->setMultiSelect(true);
-    Grid->view()->setItemDelegate(new TrialBalanceDelegate(Grid, Grid->view()));
+    colourTrialCells(Grid);
     Panel_Cor = new QWidget(Splitter1);
     Panel_Cor->setObjectName(QStringLiteral("Panel_Cor"));
     auto* corLayout = new QVBoxLayout(Panel_Cor);
