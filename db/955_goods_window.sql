@@ -1,20 +1,5 @@
--- Look-ups of the goods window's stocktaking and re-sort sheets and of the goods-balance file.
--- Written "or replace": the trade window may ask for the same ones.
-
--- The unit goods are counted in by the box: the goods' second unit (MEASURE_2), else its own.
-create or replace function dbo.MsrGoods(p_goods uuid) returns uuid
-language sql stable parallel safe as $$
-    select coalesce(dbo.GetRvl(p_goods, 'MEASURE_2'), dbo.GetRvl(p_goods, 'MEASURE'))
-$$;
-
--- A quantity as whole boxes (kind 1, the columns "Кор") and the pieces left over (kind 2, "шт."); all of it
--- in pieces when the goods has no box.
-create or replace function dbo.MsrBox(p_goods uuid, p_qty numeric, p_kind integer) returns numeric
-language sql stable parallel safe as $$
-    select case p_kind when 1 then c.q2 when 2 then c.q1 end
-      from dbo.count_parts(p_goods, coalesce(p_qty, 0)) c
-     where p_goods is not null
-$$;
+-- Look-ups of the goods window's stocktaking and re-sort sheets and of the goods-balance file (dbo.MsrGoods
+-- and dbo.MsrBox are the goods window's and the trade window's scripts').
 
 -- The colour title of a batch or goods barcode.
 create or replace function dbo.F_Color_T(p_id uuid) returns text
