@@ -111,9 +111,11 @@ void OpenObjectCard(db::Query& Q_Var, WindowHandle ParentWnd, const Variant& Row
     ModuleCall call(Q_Var, library);
     if (!call.isLoaded())
         call.module() = Module(qivLibrary);
+    // The user tables' card is exported under the name of its form.
     const QString exportName = classId == u"GROUPGOODS" || classId == u"CONTRAGENTGROUP"
                                    ? QStringLiteral("Qiv_GROUP")
-                                   : QStringLiteral("Qiv_") + classId;
+                               : classId == u"TMPPIVOT" ? QStringLiteral("Qiv_A_TABLE")
+                                                        : QStringLiteral("Qiv_") + classId;
     auto* card = call.module().function<exports::ObjectForm>(exportName.toUtf8().constData());
     if (!card)
         card = call.require<exports::ObjectForm>("Doc_Prg", parent);

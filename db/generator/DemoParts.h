@@ -38,4 +38,8 @@ bool fillDemoCards(PGconn* conn, int year, int month, std::string* error);
 // Two tills with a shift a day this month: receipts, returns, money put in and handed in, shifts reckoned.
 bool fillDemoTrade(PGconn* conn, int year, int month, std::string* error);
 
+// A currency with its rates, warehouse types, journal and memorial-order lines, a user table and the
+// costs of the printing machine, so that their cards have something to show.
+bool fillDemoDictionaries(PGconn* conn, int year, int month, std::string* error);
+
 } // namespace zelm::generator

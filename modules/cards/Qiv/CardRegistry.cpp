@@ -23,6 +23,12 @@ TCardForm* newForm_MOL();
 TCardForm* newForm_Color();
 TCardForm* newForm_Appendix();
 TCardForm* newForm_Hall();
+TCardForm* newFormRateMoney();
+TCardForm* newForm_Stock();
+TCardForm* newFormJurnal();
+TCardForm* newFormMemOrd();
+TCardForm* newForm_TABLE();
+TCardForm* newForm_POLYDEVICE();
 
 namespace {
 
@@ -34,7 +40,7 @@ const CardEntry cards[] = {
     {"Qiv_ACCOUNT", Ado, newForm_Account},
     {"Qiv_ACCOUNTTEMA", Ado, newForm_aTema},
     {"Qiv_APPENDIX", Ado, newForm_Appendix},
-    {"Qiv_A_TABLE", Ado, nullptr},
+    {"Qiv_A_TABLE", Ado, newForm_TABLE},
     {"Qiv_BANK", Ado, newForm_BANK},
     {"Qiv_CHZ", Ado, newForm_CHZ},
     {"Qiv_COLOR", Ado, newForm_Color},
@@ -42,16 +48,16 @@ const CardEntry cards[] = {
     {"Qiv_GROUP", Ado, newForm_GROUP},
     {"Qiv_HALL", Ado, newForm_Hall},
     {"Qiv_ICON", Caller, newForm_Icon, false},
-    {"Qiv_JURNAL", Caller, nullptr},
+    {"Qiv_JURNAL", Caller, newFormJurnal},
     {"Qiv_MEASURE", Ado, newForm_Measure},
-    {"Qiv_MEMORD", Caller, nullptr},
+    {"Qiv_MEMORD", Caller, newFormMemOrd},
     {"Qiv_MOL", Ado, newForm_MOL},
     {"Qiv_MONTH", Ado, newForm_MONTH},
     {"Qiv_PAYREASON", Caller, newForm_REASON},
-    {"Qiv_POLYDEVICE", Ado, nullptr},
+    {"Qiv_POLYDEVICE", Ado, newForm_POLYDEVICE},
     {"Qiv_PRICETYPE", Ado, newForm_Measure},
-    {"Qiv_RATEMONEY", Caller, nullptr},
-    {"Qiv_STOCK", Ado, nullptr},
+    {"Qiv_RATEMONEY", Caller, newFormRateMoney},
+    {"Qiv_STOCK", Ado, newForm_Stock},
     {"Qiv_USERS", Caller, newFormUser},
 };
 
