@@ -40,6 +40,9 @@ TmBtn* addRowButton(QWidget* bar, const char* name, const QString& hint, const Q
     b->setFocusPolicy(Qt::NoFocus);
     if (!icon.isEmpty())
         LoadBtnIcon(Q_Var, b, icon, 80);
+    // A picture speaks for itself, as on the card's tool bar; the hint names it.
+    if (!b->Glyph.isNull())
+        b->setText(QString());
     return b;
 }
 

@@ -28,7 +28,7 @@ bool rowEditing(const db::Dataset& ds);
 
 // A bar for row buttons, laid out left to right.
 QWidget* addRowBar(QWidget* parent, const char* name);
-// A button on the bar: its hint as its text too, the picture of the ICON object when there is one.
+// A button on the bar: the picture of the ICON object when there is one, else its hint as its text.
 TmBtn* addRowButton(QWidget* bar, const char* name, const QString& hint, const QString& icon,
                     db::Query& Q_Var);
 

@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <cmath>
@@ -87,6 +88,8 @@ void TForm_POLYDEVICE::buildCard() {
     PageControl->addTab(Tab_General, QStringLiteral("Общие"));
     PageControl->addTab(Tab_Cost, QStringLiteral("Расходы"));
     bodyLayout()->addWidget(PageControl, 1);
+    connect(PageControl, &QTabWidget::currentChanged, this,
+            [this] { QTimer::singleShot(0, this, &TForm_POLYDEVICE::fitColumns); });
 
     auto* cost = new QVBoxLayout(Tab_Cost);
     cost->setContentsMargins(4, 4, 4, 4);
@@ -504,7 +507,8 @@ void TForm_POLYDEVICE::cardClosing() {
 
 // The shown columns share the grid's width in proportion to their first widths.
 void TForm_POLYDEVICE::fitColumns() {
-    if (!Grid)
+    // A hidden page has no width of its own yet: its columns wait until it shows.
+    if (!Grid || !Grid->isVisible())
         return;
     int total = 0;
     for (TmGridColumn* c : Grid->visibleColumns())

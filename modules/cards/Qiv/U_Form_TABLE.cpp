@@ -180,10 +180,10 @@ void TForm_TABLE::buildCard() {
     Grid->setDataset(&q);
     Grid->addColumn(QStringLiteral("Ord"), QStringLiteral("№"), 40)->setReadOnly(true);
     Grid->addColumn(QStringLiteral("Title"), QStringLiteral("Поля"), 130)->setReadOnly(true);
-    Grid->addColumn(QStringLiteral("TypeName"), QStringLiteral("Тип"), 80)->setReadOnly(true);
+    Grid->addColumn(QStringLiteral("TypeName"), QStringLiteral("Тип"), 90)->setReadOnly(true);
     Grid->addColumn(QStringLiteral("Caption"), QStringLiteral("Наименование"), 180);
     Grid->addColumn(QStringLiteral("Maska"), QStringLiteral("Формат"), 100);
-    TmGridColumn* align = Grid->addColumn(QStringLiteral("RazdelName"), QStringLiteral("Выравнивание"), 100);
+    TmGridColumn* align = Grid->addColumn(QStringLiteral("RazdelName"), QStringLiteral("Выравнивание"), 115);
     Grid->addColumn(QStringLiteral("Flg_1"), QStringLiteral("Итог"), 50);
     auto* input = new GridInputDelegate(
         Grid, [this](const QString& field, const QString& text) { setRowInput(field, text); });
