@@ -1,15 +1,17 @@
-// The goods window's balance lists against the bare statements that yield their figures from the same
+// The goods window's balance lists against the bare statements that yield the same figures from the same
 // stored balances, on a generated company to which one month of goods balances is added: 20 stocks, the
 // first holding 50 000 goods cells, the others every tenth goods (145 000 cells in all):
 //  - the goods balance list of the first stock (grouped per account, stock, goods and price, as the window
-//    opens it) within 1.5 times of one GROUP BY of that stock's balance rows with the quantity and amount;
-//  - the same list detailed (one row per balance row, batch columns included) within 1.5 times of the
-//    stock's balance rows as stored;
+//    opens it), and the same list detailed (one row per balance row with its batch), each within 1.5 times
+//    of the bare statement of the same rows: the stock's balance rows with the goods' code, barcode,
+//    title, unit, producer and model joined, in the list's order;
 //  - goods by stocks over the 20 stocks (its stock list and its statement) within 1.5 times of one GROUP BY
-//    of the month's goods balance rows per goods, price and stock.
+//    of the month's goods balance rows per goods and price with a quantity per stock, the goods' group,
+//    title and unit joined;
+//  - both lists against their figures alone (quantity and amount per cell, no titles, no order), reported.
 // --keep reuses the company of an earlier run. Repetitions interleaved at random (bench/RatioReporter.h);
-// medians, spread and ratios printed; the program fails when a ratio is out of bounds. Connects through
-// libpq's environment (bench/run sets it up).
+// medians, spread and ratios printed; the program fails when a bounded ratio is out of bounds. Connects
+// through libpq's environment (bench/run sets it up).
 
 #include "bench/BenchCompany.h"
 #include "bench/RatioReporter.h"
@@ -103,18 +105,55 @@ void prepare(bool keep) {
 const std::string accountsOf = "(select a.RowGuid from dbo.Object a where a.ClassID = 'ACCOUNT' and "
                                "dbo.TemaMskID('A_41', a.RowGuid) = 1)";
 
-// The quantity and amount per account, stock, goods and price of one stock's balance rows.
+// The bare statements that yield the list's figures: the balance rows of the stock (summed per account,
+// stock, goods and price, or as stored) with the goods' code, barcode, title, unit, producer and model
+// joined as a person would write it for this company (one currency, the goods' own sale price), in the
+// list's order.
+const std::string bareColumns =
+    "s.UnitID, a.Code, s.Un_1_ID, s.Un_1, s.Un_2_ID, g.Code, g.BarCode, g.Title, s.Price, g.Price, po.Title, "
+    "mu.Title, md.MVL";
+const std::string bareJoins =
+    " from dbo.UnSaldo s join dbo.Object a on a.RowGuid = s.UnitID join dbo.Object g on g.RowGuid = s.Un_2_ID"
+    " left join dbo.VarRvl pr on pr.MasterID = s.Un_2_ID and pr.FieldName = 'PRODUCER'"
+    " left join dbo.Object po on po.RowGuid = pr.RVL"
+    " left join dbo.VarRvl m1 on m1.MasterID = s.Un_2_ID and m1.FieldName = 'MEASURE'"
+    " left join dbo.Object mu on mu.RowGuid = m1.RVL"
+    " left join dbo.VarMvl md on md.MasterID = s.Un_2_ID and md.FieldName = 'MODEL'";
+const std::string bareWhere =
+    " where s.Date_Up = $1::date and s.Un_1_ID = $2::uuid and g.ClassID = 'GOODS' and s.UnitID in " +
+    accountsOf;
 const std::string fairGrouped =
+    "select " + bareColumns + ", sum(s.San_D_E), sum(s.Pul_D_E), sum(s.San_D_E) * g.Price" + bareJoins +
+    bareWhere +
+    " group by s.UnitID, a.Code, s.Un_1_ID, s.Un_1, s.Un_2_ID, g.RowGuid, s.Price, po.Title,"
+    " mu.Title, md.MVL order by g.Code, s.Un_1";
+const std::string fairDetailed =
+    "select " + bareColumns + ", s.Un_3_ID, b.Code, b.HuxID, s.San_D_E, s.Pul_D_E, " + "s.San_D_E * g.Price" +
+    bareJoins + " left join dbo.Aso b on b.Rowguid = s.Un_3_ID" + bareWhere + " order by g.Code, s.Un_1";
+// Goods by stocks: per goods and price its quantity at each of the 20 stocks, the total and the amount,
+// with the goods' group, title and unit.
+std::string fairByStocks(const std::vector<std::string>& stocks) {
+    std::string perStock;
+    for (size_t i = 0; i < stocks.size(); ++i)
+        perStock += ", sum(s.San_D_E) filter (where s.Un_1_ID = '" + stocks[i] + "')";
+    return "select s.Un_2_ID, g.Code, g.Title, gt.Title, mu.Title, s.Price, g.Price" + perStock +
+           ", sum(s.San_D_E), sum(s.Pul_D_E) from dbo.UnSaldo s join dbo.Object g on g.RowGuid = s.Un_2_ID"
+           " left join dbo.VarRvl gr on gr.MasterID = s.Un_2_ID and gr.FieldName = 'GROUP'"
+           " left join dbo.Object gt on gt.RowGuid = gr.RVL"
+           " left join dbo.VarRvl m1 on m1.MasterID = s.Un_2_ID and m1.FieldName = 'MEASURE'"
+           " left join dbo.Object mu on mu.RowGuid = m1.RVL"
+           " where s.Date_Up = $1::date and g.ClassID = 'GOODS' and s.UnitID in " +
+           accountsOf + " group by s.Un_2_ID, g.RowGuid, gt.Title, mu.Title, s.Price order by g.Code";
+}
+// The figures alone: quantity and amount per account, stock, goods and price, as stored.
+const std::string figuresGrouped =
     "select s.UnitID, s.Un_1_ID, s.Un_2_ID, s.Price, sum(s.San_D_E), sum(s.Pul_D_E) "
     "from dbo.UnSaldo s where s.Date_Up = $1::date and s.Un_1_ID = $2::uuid and s.UnitID in " +
     accountsOf + " group by 1, 2, 3, 4";
-const std::string fairDetailed =
-    "select s.UnitID, s.Un_1_ID, s.Un_2_ID, s.Un_3_ID, s.Price, s.San_D_E, s.Pul_D_E "
-    "from dbo.UnSaldo s where s.Date_Up = $1::date and s.Un_1_ID = $2::uuid and s.UnitID in " +
-    accountsOf;
-const std::string fairByStocks = "select s.Un_2_ID, s.Price, s.Un_1_ID, sum(s.San_D_E), sum(s.Pul_D_E) "
-                                 "from dbo.UnSaldo s where s.Date_Up = $1::date and s.UnitID in " +
-                                 accountsOf + " group by 1, 2, 3";
+const std::string figuresByStocks = "select s.Un_2_ID, s.Price, s.Un_1_ID, sum(s.San_D_E), sum(s.Pul_D_E) "
+                                    "from dbo.UnSaldo s where s.Date_Up = $1::date and s.UnitID in " +
+                                    accountsOf + " group by 1, 2, 3";
+std::vector<std::string> stockIds;
 
 CardListArgs cardArgs(bool detail) {
     CardListArgs a;
@@ -126,7 +165,16 @@ CardListArgs cardArgs(bool detail) {
     return a;
 }
 
-enum class Side { FairGrouped, WindowGrouped, FairDetailed, WindowDetailed, FairByStocks, WindowByStocks };
+enum class Side {
+    FairGrouped,
+    WindowGrouped,
+    FairDetailed,
+    WindowDetailed,
+    FairByStocks,
+    WindowByStocks,
+    FiguresGrouped,
+    FiguresByStocks
+};
 
 void run(benchmark::State& state, Side side) {
     Conn c = zelm::bench::mustConnect(database);
@@ -147,7 +195,13 @@ void run(benchmark::State& state, Side side) {
             break;
         }
         case Side::FairByStocks:
-            rows = PQntuples(zelm::bench::mustRun(c.get(), fairByStocks, {month}).get());
+            rows = PQntuples(zelm::bench::mustRun(c.get(), fairByStocks(stockIds), {month}).get());
+            break;
+        case Side::FiguresGrouped:
+            rows = PQntuples(zelm::bench::mustRun(c.get(), figuresGrouped, {month, stockId}).get());
+            break;
+        case Side::FiguresByStocks:
+            rows = PQntuples(zelm::bench::mustRun(c.get(), figuresByStocks, {month}).get());
             break;
         case Side::WindowByStocks: {
             const SqlText list = stocksWithGoodsSql(workDate, workDate);
@@ -188,7 +242,8 @@ int main(int argc, char** argv) {
     const std::pair<const char*, Side> all[] = {
         {"BM_GoodsGroupedFair", Side::FairGrouped},   {"BM_GoodsGroupedWindow", Side::WindowGrouped},
         {"BM_GoodsDetailedFair", Side::FairDetailed}, {"BM_GoodsDetailedWindow", Side::WindowDetailed},
-        {"BM_ByStocksFair", Side::FairByStocks},      {"BM_ByStocksWindow", Side::WindowByStocks}};
+        {"BM_ByStocksFair", Side::FairByStocks},      {"BM_ByStocksWindow", Side::WindowByStocks},
+        {"BM_FiguresGrouped", Side::FiguresGrouped},  {"BM_FiguresByStocks", Side::FiguresByStocks}};
     for (const auto& [name, side] : all)
         benchmark::RegisterBenchmark(name, [side](benchmark::State& s) { run(s, side); })
             ->Unit(benchmark::kMillisecond)
@@ -201,6 +256,8 @@ int main(int argc, char** argv) {
          "BM_GoodsGroupedFair", 1.5},
         {"goods balance list of a stock, detailed / bare rows", "BM_GoodsDetailedWindow",
          "BM_GoodsDetailedFair", 1.5},
-        {"goods by 20 stocks / bare GROUP BY", "BM_ByStocksWindow", "BM_ByStocksFair", 1.5}};
+        {"goods by 20 stocks / bare GROUP BY", "BM_ByStocksWindow", "BM_ByStocksFair", 1.5},
+        {"grouped list / its figures alone", "BM_GoodsGroupedWindow", "BM_FiguresGrouped", 0},
+        {"goods by 20 stocks / its figures alone", "BM_ByStocksWindow", "BM_FiguresByStocks", 0}};
     return printRatios(reporter, ratios) ? 0 : 1;
 }

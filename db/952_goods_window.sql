@@ -77,15 +77,26 @@ $b$
 $f$);
 
 -- Merges a goods card into another: every movement, batch and barcode of the source goes to the target
--- (GoodsAction_Move), the attributes and lists of other objects that name the source name the target,
+-- (GoodsAction_Move), the target's issues are costed again, the attributes and lists of other objects that name the source name the target,
 -- the source's code becomes an extra barcode of the target unless it is one already, and the source
 -- goes. One statement: a refusal leaves both cards as they were.
 create procedure dbo.Goods_Merge(p_src uuid, p_dst uuid)
 language plpgsql as $$
 declare
+    was text := dbo.doc_write_begin();
     c citext := (select o.Code from dbo.Object o where o.RowGuid = p_src);
+    since timestamp := (select min(u.DocDate) from dbo.UnAct u where u.Un_2_ID in (p_src, p_dst));
 begin
     call dbo.GoodsAction_Move(p_src, p_dst);
+    -- The target's cells now hold the source's receipts too: its issues from the first movement of either
+    -- on are costed again in document order, as an activation would cost them.
+    perform dbo.doc_recost_end(array(
+        select h.Rowguid from dbo.DocHeader h
+         where h.Closed and h.Rowguid in (select u.SourceID from dbo.UnAct u
+                                           where u.Un_2_ID = p_dst and u.Side = 2 and u.Origin = 1
+                                             and u.DocDate >= since)
+         order by h.DocDate, h.DocNum, h.Rowguid),
+        'Товары не объединены');
     update dbo.VarRvl set RVL = p_dst where RVL = p_src and MasterID <> p_src;
     delete from dbo.Object_Msk m
      where m.MskID = p_src
@@ -97,5 +108,6 @@ begin
     if coalesce(c, '') <> '' and not exists (select 1 from dbo.AsoBC b where b.GoodsID = p_dst and b.BarCode = c) then
         insert into dbo.AsoBC (GoodsID, BarCode) values (p_dst, c);
     end if;
+    perform dbo.doc_write_end(was);
 end
 $$;

@@ -186,6 +186,24 @@ TEST_F(GoodsRoutinesTest, MergingGoodsMovesEveryReferenceAndMergesTheirCells) {
     EXPECT_EQ(references("X2"), 0);
 }
 
+TEST_F(GoodsRoutinesTest, MergingGoodsCardsCostsTheTargetsIssuesAgainAndLeavesNoTraceOfTheSource) {
+    remember("X2", object("GOODS", "X2"));
+    // X2 came in cheaper and before the sale of X: merged, that sale takes X2's cell first.
+    goodsDocument("D6", 310, "2024-01-05", "S", "W", {{"X2", "X2", 5, "50", 10}});
+    ASSERT_TRUE(setClosed("D6", true).ok);
+    value("insert into dbo.VarRvl (MasterID, FieldName, RVL) values ($1, 'ANALOG', $2)", {id("X"), id("X2")});
+    ASSERT_TRUE(run("call dbo.Goods_Merge($1, $2)", {id("X2"), id("X")}).ok);
+    EXPECT_EQ(references("X2"), 0);
+    EXPECT_EQ(count("select count(*) from dbo.Object where RowGuid = $1", {id("X2")}), 0);
+    EXPECT_EQ(value("select dbo.GetRvl($1, 'ANALOG')", {id("X")}), id("X"));
+    EXPECT_EQ(count("select count(*) from dbo.AsoBC where GoodsID = $1 and BarCode = 'X2'", {id("X")}), 1);
+    EXPECT_EQ(value("select sum(San_D_E)::int from dbo.UnSaldo where Date_Up = '2024-02-01' and Unit = '41' "
+                    "and Un_2_ID = $1",
+                    {id("X")}),
+              "11");
+    // The teardown's consistency check finds the sale costed as its rows now give.
+}
+
 TEST_F(GoodsRoutinesTest, MovesAreRefusedAndAFailureChangesNothing) {
     remember("X2", object("GOODS", "X2"));
     struct Refusal {

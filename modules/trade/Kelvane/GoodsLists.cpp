@@ -263,6 +263,7 @@ void TForm_MS::GoodsLoad(const QString& fieldName) {
     const CardListArgs a = cardArgs();
     showDetailColumns(V_Card, a.detail, a.noBarcodes);
     openDataset(Q_Goods, cardListSql(a, fieldName));
+    V_Card->fitToContent();
 }
 
 void TForm_MS::negativeLoad() {
@@ -277,6 +278,7 @@ void TForm_MS::negativeLoad() {
     const CardListArgs a = cardArgs();
     showDetailColumns(V_Card, true, a.noBarcodes);
     openDataset(Q_Goods, negativeListSql(a));
+    V_Card->fitToContent();
 }
 
 void TForm_MS::domainLoad() {
@@ -285,6 +287,7 @@ void TForm_MS::domainLoad() {
     BusyCursor wait;
     QApplication::processEvents();
     openDataset(Q_Domain, domainSql(domainArgs()));
+    V_Domain->fitToContent();
 }
 
 void TForm_MS::enterGoodsByStocks() {
@@ -355,6 +358,7 @@ void TForm_MS::buildGoodsByStocks() {
     stockPriceType_ = priceType;
     openDataset(Q_Stock, goodsByStocksSql(stocks, priceType, workDate(), QString(), balanceMonth()));
     ViewFitColumns(*V_Stock);
+    V_Stock->fitToContent();
 }
 
 void TForm_MS::runGoodsCard(RecDll& rec) {

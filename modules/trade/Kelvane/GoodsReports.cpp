@@ -32,8 +32,12 @@ void TForm_MS::LoadPopup(const QString& role) {
                 connect(a, &QAction::triggered, this, [this, report] { runReport(report); });
         }
     });
+    // Without a report the button would do nothing; the sheets print their own report even then.
+    const int m = moduleState().WindowMode;
     if (!P_Print.isEmpty())
         Btn_Prn->setEnabled(true);
+    else if (m != mode::Inventory && m != mode::Resort)
+        Btn_Prn->setEnabled(false);
 }
 
 void TForm_MS::runReport(const QString& reportName) {

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPalette>
 #include <QStackedWidget>
 #include <QStyle>
 
@@ -85,10 +86,14 @@ static void showInPopup(TForm_MS* form, QPointer<TBox>& popup, QWidget*& hosted,
     popup->ParentForm = handleOf(form);
     popup->MessageID = 1;
     popup->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    if (border > 0)
-        popup->setStyleSheet(QStringLiteral("QDialog { border: %1px solid #%2; }")
-                                 .arg(border)
-                                 .arg(QColor(0x2B, 0x2C, 0xFF).rgb() & 0xFFFFFF, 6, 16, QLatin1Char('0')));
+    if (border > 0) {
+        // A frame of the colour around the panel: the window's own background shows at its margins.
+        QPalette frame = popup->palette();
+        frame.setColor(QPalette::Window, QColor(0x2B, 0x2C, 0xFF));
+        popup->setPalette(frame);
+        popup->setAutoFillBackground(true);
+        popup->layout()->setContentsMargins(border, border, border, border);
+    }
     panel->adjustSize();
     popup->setFixedSize(panel->width() + 8, panel->height() + 10);
     popup->move(x, y);

@@ -29,9 +29,16 @@ QString contains(SqlParams& p, const QString& text) {
     return p.add(Variant(QStringLiteral("%") + text + QStringLiteral("%")));
 }
 
+// The unit's short title; a unit without one shows its title (the look-up's kind 0 alone would leave the
+// column empty wherever only titles are kept).
+const QString unitTitle =
+    QStringLiteral("coalesce(nullif(%1.ShortTitleAlt, ''), nullif(%1.ShortTitle, ''), %1.Title)");
+
 QString measure(bool goodsInBoxes, const QString& goods) {
-    return goodsInBoxes ? QStringLiteral("dbo.MsrTitle(%1, dbo.MsrGoods(%1), 0)").arg(goods)
-                        : QStringLiteral("dbo.MsrTitle(%1, null, 0)").arg(goods);
+    return QStringLiteral("(select %1 from dbo.Object u where u.RowGuid = %2)")
+        .arg(unitTitle.arg(QStringLiteral("u")),
+             goodsInBoxes ? QStringLiteral("dbo.MsrGoods(%1)").arg(goods)
+                          : QStringLiteral("dbo.GetRvl(%1, 'MEASURE')").arg(goods));
 }
 
 // The sale price of a price type as the price look-up gives it, with the type's currency read once: the
@@ -97,7 +104,7 @@ CardBase cardBase(const CardListArgs& a, SqlParams& p) {
         QStringLiteral("c.San_D_E"),
         parts(1) + QStringLiteral(" as San_D_1"),
         parts(2) + QStringLiteral(" as San_D_2"),
-        QStringLiteral("mu.ShortTitleAlt as Title_Measure"),
+        unitTitle.arg(QStringLiteral("mu")) + QStringLiteral(" as Title_Measure"),
         QStringLiteral("md.MVL as Model"),
         QStringLiteral("(%1 * c.San_D_E)::double precision as Pul_P").arg(price),
     };
@@ -359,7 +366,7 @@ QString domainBase(const DomainArgs& a, SqlParams& p) {
                " o.BarCode::text as BarCode, o.ValidFrom, o.ValidTo, o.Ord,"
                " dbo.GetMvl(o.RowGuid, 'MODEL') as Model, dbo.GetRvlTitle(1, o.RowGuid, 'GROUP') as "
                "GoodsGroup,"
-               " dbo.GetLvl(o.RowGuid, 'SCALEGOODS') as Scale,"
+               " dbo.GetLvl(o.RowGuid, 'SCALEGOODS') = 1 as Scale,"
                " dbo.ObjectTitle(1, dbo.ObjectID('TYPEGOODS', dbo.GetIvl(o.RowGuid, 'TYPEGOODS')::text)) as "
                "TypeGoods,"
                " %1 as Title_Measure, dbo.GetRvlTitle(1, o.RowGuid, 'PRODUCER') as Producer, %2 as Price,"
@@ -454,43 +461,57 @@ SqlText goodsByStocksSql(const QList<StockColumn>& stocks, const QString& priceT
                          const QString& text, const QDate& balanceMonth) {
     SqlParams p;
     const QString month = monthOf(p, workDate, balanceMonth);
-    // The month's goods cells per goods, price and stock over every account, the amount and the key over
-    // the goods accounts: a row per goods and price the goods accounts hold, a stock's quantity over every
-    // account that holds the goods at that price (any price for a key priced 0), as the balance look-up
-    // counts it.
-    QString perStock;
+    // A row per goods and price the goods accounts hold, with their amount; a stock's quantity counts every
+    // account that holds the goods at that price, as the balance look-up counts it, and for a key priced
+    // 0 or less every price of the goods (the look-up's "any price"). One pass over the month's cells for
+    // the priced keys; the few others read their goods' cells again.
+    QStringList ids;
     for (const StockColumn& s : stocks)
-        perStock += QStringLiteral(", coalesce(sum(q.San) filter (where q.Un_1_ID = %1::uuid), 0) as \"%2\"")
-                        .arg(p.add(s.id), stockField(s.code));
+        ids << p.add(s.id);
+    auto quantities = [&](const QString& from) {
+        QString out;
+        for (int i = 0; i < stocks.size(); ++i)
+            out += QStringLiteral(", sum(%1.San_D_E) filter (where %1.Un_1_ID = %2::uuid) as \"%3\"")
+                       .arg(from, ids[i], stockField(stocks[i].code));
+        return out;
+    };
+    QStringList columns;
+    for (const StockColumn& s : stocks)
+        columns << QStringLiteral("coalesce(x.\"%1\", 0) as \"%1\"").arg(stockField(s.code));
     QString where;
     if (!text.trimmed().isEmpty()) {
         const QString t = contains(p, text.trimmed());
-        where = QStringLiteral(" and (k.Un_2 ilike %1 or g.Title ilike %1)").arg(t);
+        where = QStringLiteral(" and (x.Un_2 ilike %1 or g.Title ilike %1)").arg(t);
     }
+    const QString goodsCell = QStringLiteral("s.UnitID in (select acc.id from acc)");
     const QString sql =
         QStringLiteral(
             "with %1, %2,"
-            " q as (select s.Un_2_ID, s.Un_2::text as Un_2, s.Price, s.Un_1_ID, sum(s.San_D_E) as San,"
-            " sum(s.Pul_D_E) filter (where s.UnitID in (select acc.id from acc)) as Pul,"
-            " bool_or(s.UnitID in (select acc.id from acc)) as Goods"
-            " from dbo.UnSaldo s where s.Date_Up = %3 and s.Un_2_ID is not null group by 1, 2, 3, 4),"
-            " k as (select q.Un_2_ID, q.Un_2, q.Price, coalesce(sum(q.Pul), 0) as Pul_Sum from q"
-            " group by 1, 2, 3 having bool_or(q.Goods))"
-            " select gt.Title as Title_Group, k.Un_2_ID, k.Un_2, k.Price, g.Title as Title_Goods,"
-            " mu.ShortTitleAlt as Title_Measure, %4 as Price_2%5, coalesce(sum(q.San), 0) as San_Sum, "
-            "k.Pul_Sum"
-            " from k join dbo.Object g on g.RowGuid = k.Un_2_ID and g.ClassID = 'GOODS' cross join pt"
-            " left join dbo.VarRvl gr on gr.MasterID = k.Un_2_ID and gr.FieldName = 'GROUP'"
+            " priced as (select s.Un_2_ID, s.Un_2::text as Un_2, s.Price%3, sum(s.San_D_E) as San_Sum,"
+            " coalesce(sum(s.Pul_D_E) filter (where %4), 0) as Pul_Sum from dbo.UnSaldo s"
+            " where s.Date_Up = %5 and s.Un_2_ID is not null group by s.Un_2_ID, s.Un_2, s.Price"
+            " having bool_or(%4) and s.Price > 0),"
+            " anyprice as (select k.Un_2_ID, k.Un_2, k.Price%6, sum(s.San_D_E) as San_Sum, max(k.Pul) as "
+            "Pul_Sum"
+            " from (select s.Un_2_ID, s.Un_2::text as Un_2, s.Price, sum(s.Pul_D_E) as Pul from dbo.UnSaldo s"
+            " where s.Date_Up = %5 and s.Price <= 0 and %4 group by 1, 2, 3) k"
+            " join dbo.UnSaldo s on s.Date_Up = %5 and s.Un_2_ID = k.Un_2_ID group by k.Un_2_ID, k.Un_2, "
+            "k.Price)"
+            " select gt.Title as Title_Group, x.Un_2_ID, x.Un_2, x.Price, g.Title as Title_Goods,"
+            " %7 as Title_Measure, %8 as Price_2, %9, x.San_Sum, x.Pul_Sum"
+            " from (select * from priced union all select * from anyprice) x"
+            " join dbo.Object g on g.RowGuid = x.Un_2_ID and g.ClassID = 'GOODS' cross join pt"
+            " left join dbo.VarRvl gr on gr.MasterID = x.Un_2_ID and gr.FieldName = 'GROUP'"
             " left join dbo.Object gt on gt.RowGuid = gr.RVL"
-            " left join dbo.VarRvl m1 on m1.MasterID = k.Un_2_ID and m1.FieldName = 'MEASURE'"
+            " left join dbo.VarRvl m1 on m1.MasterID = x.Un_2_ID and m1.FieldName = 'MEASURE'"
             " left join dbo.Object mu on mu.RowGuid = m1.RVL"
-            " join q on q.Un_2_ID = k.Un_2_ID and (k.Price <= 0 or q.Price = k.Price)"
-            " where true%6"
-            " group by k.Un_2_ID, k.Un_2, k.Price, k.Pul_Sum, g.RowGuid, gt.Title, mu.ShortTitleAlt, pt.t, "
-            "pt.v"
-            " order by k.Un_2")
-            .arg(goodsAccounts, priceTypeCte(p, priceType), month,
-                 salePrice(QStringLiteral("k.Un_2_ID"), QStringLiteral("g.Price")), perStock, where);
+            " where true")
+            .arg(goodsAccounts, priceTypeCte(p, priceType), quantities(QStringLiteral("s")), goodsCell, month,
+                 quantities(QStringLiteral("s")), unitTitle.arg(QStringLiteral("mu")),
+                 salePrice(QStringLiteral("x.Un_2_ID"), QStringLiteral("g.Price")),
+                 columns.isEmpty() ? QStringLiteral("null::numeric as \"San_\"")
+                                   : columns.join(QStringLiteral(", "))) +
+        where + QStringLiteral(" order by x.Un_2");
     return {sql, std::move(p.values)};
 }
 

@@ -32,6 +32,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace zelm::kelvane {
@@ -184,14 +185,14 @@ void TForm_MS::buildTools() {
     C_Search->setFont(bold);
     C_Search->setMinimumWidth(160);
     C_Search->installEventFilter(this);
-    QAction* find = C_Search->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                        QLineEdit::TrailingPosition);
-    find->setObjectName(QStringLiteral("C_Search_Find"));
-    find->setToolTip(QStringLiteral("Поиск"));
     QAction* more = C_Search->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
                                         QLineEdit::TrailingPosition);
     more->setObjectName(QStringLiteral("C_Search_More"));
     more->setToolTip(QStringLiteral("Расширенный поиск"));
+    QAction* find = C_Search->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                        QLineEdit::TrailingPosition);
+    find->setObjectName(QStringLiteral("C_Search_Find"));
+    find->setToolTip(QStringLiteral("Поиск"));
     connect(find, &QAction::triggered, this, [this] { searchCascade(C_Search->text()); });
     connect(more, &QAction::triggered, this, &TForm_MS::showSearchPanel);
     connect(C_Search, &QLineEdit::returnPressed, this, [this] { searchCascade(C_Search->text()); });
@@ -358,14 +359,25 @@ void TForm_MS::formShow() {
     st.CurrentStockID = st.CurrentAccountID = st.CurrentGroupID = Variant();
     st.WindowMode = mode::Card;
     I_Resort->setVisible(!flag("NOPERESORT"));
-    Splitter->setSizes(
-        {IniReadInteger(settingsIni(), QStringLiteral("MSPage"), QStringLiteral("GROUPWIDH"), 90),
-         qMax(300, width() - 90)});
     st.StocktakingDate = workDate();
     if (TmGridColumn* c = V_Card->columnByName(QStringLiteral("V_Card_Un_3")))
         c->setVisible(flag("ISSERIES"));
     st.TwoMeasures = flag("GOODS_MEASURE2");
     Card_Load();
+    // The tree's width as the user left it; the first time as wide as its stocks' titles.
+    int treeWidth = IniReadInteger(settingsIni(), QStringLiteral("MSPage"), QStringLiteral("GROUPWIDH"), -1);
+    if (treeWidth < 0) {
+        int widest = 0;
+        for (QTreeWidgetItemIterator it(Tree); *it; ++it) {
+            int depth = 0;
+            for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+                ++depth;
+            widest = qMax(widest, Tree->fontMetrics().horizontalAdvance((*it)->text(Tree_Title)) +
+                                      depth * Tree->indentation());
+        }
+        treeWidth = qBound(90, widest * 6 / 5 + Tree->indentation() + Tree->iconSize().width() + 40, 320);
+    }
+    Splitter->setSizes({treeWidth, qMax(300, width() - treeWidth)});
     L_Pay_4->setChecked(flag("MS_PAY_4"));
     st.NoSerialNumbers = flag("NOTSERNUM");
     st.NoBarcodes = flag("NOTBARCODE");
