@@ -20,14 +20,6 @@ language sql stable parallel safe as $b$
 $b$
 $f$);
 
--- A quantity as boxes (kind 1), the goods' second unit, and the pieces left (kind 2), its first.
-select pg_temp.define_once('MsrBox', $f$
-create function dbo.MsrBox(p_goods uuid, p_qty numeric, p_kind integer) returns numeric
-language sql stable parallel safe as $b$
-    select dbo.Count_12M(p_goods, null, p_qty, case p_kind when 1 then 2 when 2 then 1 end)
-$b$
-$f$);
-
 -- The consignor of a batch taken on consignment (kind 1), Null for a batch of our own.
 select pg_temp.define_once('GoodsHux', $f$
 create function dbo.GoodsHux(p_batch uuid, p_kind integer) returns uuid

@@ -77,13 +77,14 @@ CardBase cardBase(const CardListArgs& a, SqlParams& p) {
     // The unit of the count: the box unit (the second, else the first) when goods are counted in boxes.
     const QString unit =
         a.goodsInBoxes ? QStringLiteral("coalesce(m2.RVL, m1.RVL)") : QStringLiteral("m1.RVL");
-    // Without a second unit everything is in the first: the pieces of the boxes' split (kind 2), the
-    // first part of the units' split (kind 1).
+    // Boxes and pieces by the goods' box size, or the two units; a goods without a second unit keeps the
+    // whole quantity in the first, which the units' look-up is not asked for (it costs more than the row).
     auto parts = [&](int kind) {
-        const bool whole = a.goodsInBoxes ? kind == 2 : kind == 1;
-        return QStringLiteral("case when m2.RVL is null then %1 else dbo.%2(c.Un_2_ID, c.San_D_E, %3) end")
-            .arg(whole ? QStringLiteral("c.San_D_E") : QStringLiteral("0"),
-                 a.goodsInBoxes ? QStringLiteral("MsrBox") : QStringLiteral("Count_12"))
+        if (a.goodsInBoxes)
+            return QStringLiteral("dbo.MsrBox(c.Un_2_ID, c.San_D_E, %1)").arg(kind);
+        return QStringLiteral(
+                   "case when m2.RVL is null then %1 else dbo.Count_12(c.Un_2_ID, c.San_D_E, %2) end")
+            .arg(kind == 1 ? QStringLiteral("c.San_D_E") : QStringLiteral("0"))
             .arg(kind);
     };
     QStringList cols = {

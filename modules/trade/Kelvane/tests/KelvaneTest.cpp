@@ -205,6 +205,13 @@ TEST_F(KelvaneTest, TheCardFileListsTheBalancesOfTheWorkingMonthAndTheirTotal) {
         EXPECT_DOUBLE_EQ(
             total, value("select Pul_D_E from dbo.TrialBalance('2024-02-01') where Unit = '41'").toDouble());
         ASSERT_TRUE(view);
+        // Counted in boxes of four: the box and piece columns show up at the next press of the button.
+        setFlag("GOODSINBOX");
+        exec("insert into dbo.VarFvl (MasterID, FieldName, FVL) values ($1::uuid, 'BLOCKCOUNT', 4)",
+             {Variant(x)});
+        reload(form);
+        EXPECT_EQ(column(form, "V_Card", "Кор."), (QStringList{"2", "4"}));
+        EXPECT_EQ(column(form, "V_Card", "шт."), (QStringList{"2", ""}));
     });
 }
 
