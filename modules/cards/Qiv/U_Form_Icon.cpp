@@ -1,6 +1,7 @@
 #include "U_Form_Icon.h"
 
 #include "CardWidgets.h"
+#include "IconPicture.h"
 #include "controls/ColorScheme.h"
 #include "controls/F_Pic.h"
 #include "controls/mBtn.h"
@@ -26,9 +27,6 @@ namespace {
 
 // The attribute name of a button picture.
 const QString picName = QStringLiteral("0");
-// Button pictures are small; a larger file is surely not meant as one.
-constexpr qint64 maxIconBytes = 2 * 1024 * 1024;
-
 const QString firstRow =
     QStringLiteral("select p.RowGuid from dbo.VarPic p where p.MasterID = $1::uuid and "
                    "p.FieldName = $2::text::citext order by p.Ord nulls first, p.RowGuid "
@@ -45,22 +43,6 @@ CardOptions iconOptions() {
     return o;
 }
 
-struct Kind {
-    int signature;
-    const char* name;
-    const char* format;
-};
-// The kinds by the file signature (index of SignatureIndex).
-constexpr Kind kinds[] = {{6, "JPG", "JPEG"}, {0, "BMP", "BMP"}, {10, "PNG", "PNG"}, {1, "ICO", "ICO"}};
-
-const Kind* kindOf(const QByteArray& bytes) {
-    const int signature = SignatureIndex(bytes);
-    for (const Kind& k : kinds)
-        if (k.signature == signature)
-            return &k;
-    return nullptr;
-}
-
 } // namespace
 
 TCardForm* newForm_Icon() {
@@ -70,11 +52,6 @@ TCardForm* newForm_Icon() {
 TForm_Icon::TForm_Icon() : TCardForm(iconOptions()) {
     setObjectName(QStringLiteral("TForm_Icon"));
     resize(520, 460);
-}
-
-QString TForm_Icon::pictureKind(const QByteArray& bytes) {
-    const Kind* k = kindOf(bytes);
-    return k ? QString::fromLatin1(k->name) : QString();
 }
 
 void TForm_Icon::buildCard() {
@@ -219,10 +196,9 @@ bool TForm_Icon::loadFile(const QString& path) {
         showError(this, QStringLiteral("Файл «%1» не найден").arg(path));
         return false;
     }
+    // Too large a file is not read at all.
     if (info.size() > maxIconBytes) {
-        showError(this, QStringLiteral("Файл «%1» слишком велик: картинка кнопки должна быть не больше %2 МБ")
-                            .arg(name)
-                            .arg(maxIconBytes / (1024 * 1024)));
+        showError(this, iconTooLarge(name));
         return false;
     }
     QFile file(path);
@@ -231,13 +207,8 @@ bool TForm_Icon::loadFile(const QString& path) {
         return false;
     }
     const QByteArray bytes = file.readAll();
-    const Kind* kind = kindOf(bytes);
-    if (!kind) {
-        showError(this, QStringLiteral("Файл «%1» не является изображением JPG, BMP, PNG или ICO").arg(name));
-        return false;
-    }
-    if (QImage::fromData(bytes, kind->format).isNull()) {
-        showError(this, QStringLiteral("Файл «%1» повреждён: изображение не читается").arg(name));
+    if (const QString problem = iconPictureProblem(bytes, name); !problem.isEmpty()) {
+        showError(this, problem);
         return false;
     }
     // The picture belongs to a stored object: a new one is saved first.
@@ -265,10 +236,10 @@ bool TForm_Icon::loadFile(const QString& path) {
 
 void TForm_Icon::Btn_CopyBufferClick() {
     readPicture();
-    const Kind* kind = kindOf(picture_);
-    if (pictureRow_.isEmpty() || !kind)
+    const QString kind = pictureKind(picture_);
+    if (pictureRow_.isEmpty() || kind.isEmpty())
         return;
-    const QString suffix = QString::fromLatin1(kind->name).toLower();
+    const QString suffix = kind.toLower();
     const QString path =
         SelectSaveFile(C_Code->text().trimmed(), QStringLiteral("%1 (*.%1)").arg(suffix), suffix);
     if (!path.isEmpty())
@@ -277,10 +248,9 @@ void TForm_Icon::Btn_CopyBufferClick() {
 
 bool TForm_Icon::saveFile(const QString& path) {
     readPicture();
-    const Kind* kind = kindOf(picture_);
-    if (pictureRow_.isEmpty() || !kind)
+    if (pictureRow_.isEmpty() || pictureKind(picture_).isEmpty())
         return false;
-    if (QImage::fromData(picture_, kind->format).isNull()) {
+    if (QImage::fromData(picture_, pictureFormat(picture_).constData()).isNull()) {
         showError(this, QStringLiteral("Сохранённое изображение повреждено: оно не читается"));
         return false;
     }

@@ -34,9 +34,6 @@ public:
     // Btn_DeleteFoto: after the question.
     void Btn_DeleteFotoClick();
 
-    // The kind of the bytes: "JPG", "BMP", "PNG", "ICO", or empty.
-    static QString pictureKind(const QByteArray& bytes);
-
     QWidget* Panel_Pic = nullptr;
     QWidget* Panel_PicTool = nullptr;
     TmBtn* Btn_Foto = nullptr;
