@@ -122,6 +122,8 @@ void TSheet_62::prepareSheet() {
     form_.dressGrid(V_62_D);
     form_.dressGrid(V_62_S);
     form_.fillCurrencies(C_Valute, L_Valute);
+    V_62_D->fitToContent(0);
+    V_62_S->fitToContent(0);
     const QDate from = form_.workingDate();
     period.set(from, QDate(from.year(), from.month(), from.daysInMonth()));
 }
@@ -151,6 +153,7 @@ void TSheet_62::Load() {
                         GetTemaUnitID(form_.Q_Var, QStringLiteral("A_62"))});
         if (!Q_62.open())
             throw db::DbException(Q_62.lastError());
+        (summaryActive() ? V_62_S : V_62_D)->fitToContent();
     });
 }
 

@@ -105,6 +105,7 @@ void TSheet_Cashers::prepareSheet() {
     for (const char* name : fullLoadColumns)
         V_Cashers->columnByName(QString::fromLatin1(name))->setVisible(true);
     V_Cashers->columnByName(QStringLiteral("V_Cashers_BaseName"))->setVisible(form_.setting("SHOWBASENAME"));
+    V_Cashers->fitToContent(0);
     form_.keepLayout(V_Cashers, QStringLiteral("V_Cashers"), false);
 }
 
@@ -150,6 +151,7 @@ void TSheet_Cashers::Load(bool unclosedOnly) {
             throw db::DbException(Q_Cashers.lastError());
         if (!unclosedOnly)
             ViewFitColumns(*V_Cashers);
+        V_Cashers->fitToContent();
     });
 }
 

@@ -136,6 +136,7 @@ void TSheet_Rating::prepareSheet() {
     for (const char* name : {"V_Rating_Sklad", "V_Rating_Client", "V_Rating_TorgAgent", "V_Rating_Ter",
                              "V_Rating_San_1", "V_Rating_San_2"})
         V_Rating->columnByName(QString::fromLatin1(name))->setVisible(false);
+    V_Rating->fitToContent(0);
     form_.keepLayout(V_Rating, QStringLiteral("V_Rating"));
 }
 
@@ -171,6 +172,7 @@ void TSheet_Rating::Load() {
         Q_Rating.setParams(s.params);
         if (!Q_Rating.open())
             throw db::DbException(Q_Rating.lastError());
+        V_Rating->fitToContent();
     });
 }
 

@@ -170,6 +170,7 @@ void TSheet_Smena::prepareSheet() {
     // Foreign-currency hand-ins only where a currency cash account exists.
     if (GetTemaListID(form_.Q_Var, QStringLiteral("A_50_V"), 1).isBlank())
         V_350->columnByName(QStringLiteral("V_350_K_2"))->setVisible(false);
+    V_350->fitToContent(0);
     form_.keepLayout(V_350, QStringLiteral("V_350"));
 }
 
@@ -182,6 +183,7 @@ void TSheet_Smena::Load() {
         if (!Q_350.open())
             throw db::DbException(Q_350.lastError());
         ViewFitColumns(*V_350);
+        V_350->fitToContent();
     });
 }
 

@@ -48,6 +48,7 @@ PeriodPickers addPeriod(QWidget* panel, QHBoxLayout* tools, const char* buttonNa
         edit->setObjectName(QString::fromLatin1(name));
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("88.88.88888")) + 32);
         tools->addWidget(edit);
         return edit;
     };

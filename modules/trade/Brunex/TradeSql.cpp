@@ -8,7 +8,7 @@ namespace {
 // period, by their kind: payments, returns, barter (a goods receipt set off against the sale).
 const char* const saleRowsSql = R"sql(
 with d as materialized (
-    select h.Rowguid as "DocID", h.AgentID as "AgentID", h.Agent::text as "Agent", dbo.ItemCode(h.Rowguid) as "Un_2",
+    select h.Rowguid as "DocID", h.AgentID as "AgentID", h.Agent::text as "Agent", coalesce(dbo.ItemCode(h.Rowguid), dbo.doc_title(h.Rowguid)) as "Un_2",
            h.DocDate as "DocDate", h.Rate as "Rate", h.DocSum,
            coalesce(dbo.ObjectTitle(1, h.MolID), dbo.GetRvlTitle(1, h.AgentID, 'TORGAGENTCLIENT')) as "TorgAgent",
            dbo.GetRvlTitle(1, h.AgentID, 'TERID') as "TitleTer",
