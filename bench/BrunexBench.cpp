@@ -103,7 +103,7 @@ void BM_SalesWindow(benchmark::State& state) {
     zelm::brunex::SalesFilter f;
     const zelm::brunex::SalesStatement s = zelm::brunex::SalesJournalQuery(f);
     const std::string sql = s.sql.toStdString();
-    const std::vector<std::string> params{ymd(month1), ymd(month2), "0",     "0",
+    const std::vector<std::string> params{ymd(month1), ymd(month2), "0",     "0",    "false",
                                           "false",     "false",     "false", "false"};
     int rows = 0;
     for (auto _ : state)

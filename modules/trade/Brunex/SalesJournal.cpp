@@ -166,6 +166,7 @@ void TSheet_Rating::Load() {
         f.byClient = Ch_Client_Rating->isChecked();
         f.byAgent = Ch_TorgAgent_Rating->isChecked();
         f.byTerritory = Ch_Ter_Rating->isChecked();
+        f.inBoxes = Ch_Box->isChecked();
         const SalesStatement s = SalesJournalQuery(f);
         Q_Rating.close();
         Q_Rating.setSql(s.sql);

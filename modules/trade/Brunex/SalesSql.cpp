@@ -10,46 +10,47 @@ namespace {
 // still owes at the end of the period (its open balance on its settlement cells, on the side of its own
 // entries, shared out likewise).
 // $1, $2 the period as YYYYMMDD, $3 the currency, $4 the document filter.
-const char* const rowsSql = R"sql(
-with h as materialized (
-    select h.Rowguid, h.TypeDoc, h.DocDate, h.Rate, h.Curs, h.AgentID, h.MolID, h.Contragent,
-           h.TypeDoc in (330, 331) as sale,
-           coalesce(nullif(h.DocSum, 0),
-                    (select sum(a.SumAction) from dbo.DocAction a where a.MasterID = h.Rowguid), 0) as total,
-           h.Sum_1
-      from dbo.DocHeader h
-     where h.DocDate >= dbo.inttodate($1) and h.DocDate < dbo.inttodate($2) + 1
-       and h.TypeDoc in (311, 313, 330, 331)
-       and ($4 = 0 or $4 = 1 and h.TypeDoc in (330, 313) or $4 = 2 and h.TypeDoc in (331, 311))
-       and h.Closed and h.TypePay is distinct from 5
-), o as materialized (
+// The documents read, as a condition on the header h.
+#define SALES_DOCUMENTS                                                                                      \
+    " h.DocDate >= dbo.inttodate($1) and h.DocDate < dbo.inttodate($2) + 1"                                  \
+    " and h.TypeDoc in (311, 313, 330, 331)"                                                                 \
+    " and ($4 = 0 or $4 = 1 and h.TypeDoc in (330, 313) or $4 = 2 and h.TypeDoc in (331, 311))"              \
+    " and h.Closed and h.TypePay is distinct from 5"
+
+// The documents' balances are read once, so that the planner aggregates them in parallel; the rows once,
+// for the several sums that use them. Titles sort as plain text (a case-blind comparison costs more).
+const char* const rowsSql = "with o as ("
+                            R"sql(
     select u.Un_2_ID as doc,
            sum(u.Pul_D_A) filter (where u.SourceID = u.Un_2_ID) as own_d,
            sum(u.Pul_C_A) filter (where u.SourceID = u.Un_2_ID) as own_c,
            coalesce(sum(dbo.PulCur(u.Valute, u.Curs, u.Pul_D_A - u.Pul_C_A, $3, u.DocDate))
                         filter (where u.DocDate < dbo.inttodate($2) + 1), 0) as net
       from dbo.UnAct u
-     where u.Un_2_ID in (select Rowguid from h)
+     where u.Un_2_ID in (select h.Rowguid from dbo.DocHeader h where)sql" SALES_DOCUMENTS R"sql()
      group by u.Un_2_ID
-), r as (
-    select a.Cor_2_ID as goods, a.Cor_2 as code, h.TypeDoc, h.sale,
+), r as materialized (
+    select a.Cor_2_ID as goods, a.Cor_2 as code, h.TypeDoc, h.TypeDoc in (330, 331) as sale,
            case when h.TypeDoc in (313, 330) then h.Contragent else a.Cor_1 end as stock,
            h.AgentID, h.MolID,
            dbo.PulCur(h.Rate, h.Curs, a.Price::numeric, $3, h.DocDate) as price,
            a.Prc, (coalesce(a.State, 0) >> 2) & 1 as promo,
            coalesce(a.CountAction, 0) as qty,
            coalesce(a.SumAction, 0) as amount,
-           case when h.total = 0 then 0
-                else round(coalesce(a.SumAction, 0) * least(coalesce(h.Sum_1, 0), h.total) / h.total, 4) end as paid,
-           case when o.own_d is null or h.total = 0 then 0
+           case when t.total = 0 then 0
+                else round(coalesce(a.SumAction, 0) * least(coalesce(h.Sum_1, 0), t.total) / t.total, 4) end as paid,
+           case when o.own_d is null or t.total = 0 then 0
                 else round(greatest(case when o.own_d >= o.own_c then o.net else -o.net end, 0)
-                           * coalesce(a.SumAction, 0) / h.total, 4) end as unpaid,
+                           * coalesce(a.SumAction, 0) / t.total, 4) end as unpaid,
            h.Rate, h.Curs, h.DocDate
-      from h
+      from dbo.DocHeader h
+     cross join lateral (select coalesce(nullif(h.DocSum, 0), (select sum(x.SumAction) from dbo.DocAction x
+                                                               where x.MasterID = h.Rowguid), 0) as total) t
       join dbo.DocAction a on a.MasterID = h.Rowguid
       left join o on o.doc = h.Rowguid
-     where not exists (select 1 from dbo.VarIvl t
-                        where t.MasterID = a.Cor_2_ID and t.FieldName = 'TYPEGOODS' and t.IVL = 3)
+     where)sql" SALES_DOCUMENTS R"sql(
+       and not exists (select 1 from dbo.VarIvl g
+                        where g.MasterID = a.Cor_2_ID and g.FieldName = 'TYPEGOODS' and g.IVL = 3)
 )
 )sql";
 
@@ -57,11 +58,10 @@ with h as materialized (
 
 SalesStatement SalesJournalQuery(const SalesFilter& f) {
     SalesStatement s;
-    // Grouped by the ids first, the titles read once per group.
+    // Grouped by the ids first, the titles joined once per group; boxes only when they are shown.
     s.sql = QString::fromUtf8(rowsSql) + QStringLiteral(R"sql(
-select g.goods as "ID_Товар", g.code as "Код", dbo.ObjectTitle(1, g.goods) as "Товар",
-       dbo.GetRvlTitle(1, g.goods, 'GROUP') as "Группа", dbo.GetRvlTitle(1, g.goods, 'MEASURE') as "ЕдИзм",
-       dbo.GetFvl(g.goods, 'VOLUME') as "Объем", dbo.GetRvlTitle(1, g.goods, 'PRODUCER') as "Title_Producer",
+select g.goods as "ID_Товар", g.code as "Код", o.Title as "Товар", grp.Title as "Группа", msr.Title as "ЕдИзм",
+       vol.FVL as "Объем", prd.Title as "Title_Producer",
        g.price as "Цена", g.Prc as "Процент", g.promo as "Promo",
        case when $5 then coalesce(g.stock, '') else '' end as "Склад",
        case when $6 then coalesce(dbo.ObjectTitle(1, g.AgentID), '') else '' end as "Клиент",
@@ -72,9 +72,10 @@ select g.goods as "ID_Товар", g.code as "Код", dbo.ObjectTitle(1, g.good
        g.pul as "Pul", g.credit + g.pay as "Pul_Sum", g.unpaid as "GoodsSumCredit",
        g.credit + g.pay - g.unpaid as "GoodsSumPay",
        case when g.promo = 1 then g.pul else 0 end as "PulPromo",
-       dbo.MsrBox(g.goods, g.sold::numeric, 1) as "San_1",
-       case when coalesce(dbo.GetFvl(g.goods, 'BLOCKCOUNT'), 0) > 1 then dbo.MsrBox(g.goods, g.sold::numeric, 2) else 0 end as "San_2"
-  from (select r.goods, r.code, r.price, r.Prc, r.promo,
+       case when $9 then dbo.MsrBox(g.goods, g.sold::numeric, 1) end as "San_1",
+       case when $9 then case when coalesce(dbo.GetFvl(g.goods, 'BLOCKCOUNT'), 0) > 1
+                              then dbo.MsrBox(g.goods, g.sold::numeric, 2) else 0 end end as "San_2"
+  from (select r.goods, max(r.code) as code, r.price, r.Prc, r.promo,
                case when $5 then r.stock end as stock,
                case when $6 then r.AgentID end as AgentID,
                case when $7 then r.MolID end as MolID,
@@ -87,25 +88,20 @@ select g.goods as "ID_Товар", g.code as "Код", dbo.ObjectTitle(1, g.good
                sum(case when r.sale then r.price * r.qty::numeric else 0 end) as pul,
                sum(r.unpaid) as unpaid
           from r
-         group by 1, 2, 3, 4, 5, 6, 7, 8, 9) g
- order by 3, 8, 11, 12, 13, 14
+         group by 1, 3, 4, 5, 6, 7, 8, 9) g
+  left join dbo.Object o on o.RowGuid = g.goods
+  left join dbo.VarRvl gr on gr.MasterID = g.goods and gr.FieldName = 'GROUP'
+  left join dbo.Object grp on grp.RowGuid = gr.RVL
+  left join dbo.VarRvl ms on ms.MasterID = g.goods and ms.FieldName = 'MEASURE'
+  left join dbo.Object msr on msr.RowGuid = ms.RVL
+  left join dbo.VarRvl pr on pr.MasterID = g.goods and pr.FieldName = 'PRODUCER'
+  left join dbo.Object prd on prd.RowGuid = pr.RVL
+  left join dbo.VarFvl vol on vol.MasterID = g.goods and vol.FieldName = 'VOLUME'
+ order by o.Title::text, g.price, 11, 12, 13, 14
 )sql");
-    s.params = {Variant(f.date1),   Variant(f.date2),    Variant(f.currency), Variant(f.docFilter),
-                Variant(f.byStock), Variant(f.byClient), Variant(f.byAgent),  Variant(f.byTerritory)};
-    return s;
-}
-
-SalesStatement BareSalesQuery(const SalesFilter& f) {
-    SalesStatement s;
-    s.sql = QString::fromUtf8(rowsSql) + QStringLiteral(R"sql(
-select r.goods, r.price, r.Prc, r.promo,
-       sum(case when r.sale then r.qty else 0 end), sum(case when r.sale then 0 else r.qty end),
-       sum(case when r.sale then r.paid else 0 end), sum(case when r.sale then r.amount - r.paid else 0 end),
-       sum(case when r.sale then 0 else r.amount end), sum(case when r.sale then r.price * r.qty::numeric else 0 end),
-       sum(r.unpaid)
-  from r group by 1, 2, 3, 4
-)sql");
-    s.params = {Variant(f.date1), Variant(f.date2), Variant(f.currency), Variant(f.docFilter)};
+    s.params = {Variant(f.date1),     Variant(f.date2),       Variant(f.currency),
+                Variant(f.docFilter), Variant(f.byStock),     Variant(f.byClient),
+                Variant(f.byAgent),   Variant(f.byTerritory), Variant(f.inBoxes)};
     return s;
 }
 

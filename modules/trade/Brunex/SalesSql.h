@@ -16,6 +16,7 @@ struct SalesFilter {
     int currency = 0;
     int docFilter = 0; // 0 every sale and return, 1 invoices (330, 313), 2 receipts (331, 311)
     bool byStock = false, byClient = false, byAgent = false, byTerritory = false;
+    bool inBoxes = false; // the quantity sold in boxes and pieces
 };
 
 struct SalesStatement {
@@ -24,9 +25,5 @@ struct SalesStatement {
 };
 
 SalesStatement SalesJournalQuery(const SalesFilter& filter);
-
-// The same figures per goods and price alone, read straight from the tables: what the journal's load is
-// measured against.
-SalesStatement BareSalesQuery(const SalesFilter& filter);
 
 } // namespace zelm::brunex

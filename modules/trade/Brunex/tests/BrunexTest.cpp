@@ -8,10 +8,16 @@
 #include "controls/mBtn.h"
 #include "controls/mGrid.h"
 #include "controls/mGridColumn.h"
+#include "platform/Modal.h"
+#include "platform/Window.h"
+#include "runtime/F_DataSetValues.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
@@ -328,4 +334,48 @@ TEST_F(BrunexTest, TheBuyersJournalShowsPaymentsAndDebts) {
                            shown(buyers, row, "V_62_S_DocSum"), shown(buyers, row, "V_62_S_SumPay"),
                            shown(buyers, row, "V_62_S_Pul_D_E")}),
               (QStringList{"2", "6", "300.00", "150.00", "150.00"}));
+}
+
+// The settings the window reads when it shows: one currency only hides both currency boxes; without a
+// currency cash account the shifts' "Сдано $" goes. The host's export request writes the receipts, and
+// nothing on the sales journal.
+TEST_F(BrunexTest, TheWindowFollowsTheSettingsAndTheHostsExport) {
+    srm.UID = Variant("Solvi");
+    {
+        auto form = openForm();
+        ASSERT_TRUE(form);
+        EXPECT_FALSE(form->findChild<QComboBox*>("C_Valute_1")->isHidden());
+        EXPECT_FALSE(form->findChild<QComboBox*>("C_Valute")->isHidden());
+        auto* shifts = static_cast<brunex::TSheet_Smena*>(form->sheet("Sheet_2002"));
+        EXPECT_TRUE(shifts->V_350->columnByName("V_350_K_2")->visible());
+    }
+    WriteLvl(Q_Var, srm.VarID, Variant("VALUTESINGLE"), true);
+    exec("delete from dbo.Object_Msk where MasterID = 'LIST' and CodeID = dbo.ObjectID('ACCOUNTTEMA', 'A_50_V')");
+    auto form = openForm();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->findChild<QComboBox*>("C_Valute_1")->isHidden());
+    EXPECT_TRUE(form->findChild<QComboBox*>("C_Valute")->isHidden());
+    auto* shifts = static_cast<brunex::TSheet_Smena*>(form->sheet("Sheet_2002"));
+    EXPECT_FALSE(shifts->V_350->columnByName("V_350_K_2")->visible());
+
+    header(331, "2024-03-10 09:00", "", "100", Variant("100"));
+    QTemporaryDir dir;
+    const QString sales = dir.filePath("sales.xlsx"), receipts = dir.filePath("receipts.xlsx");
+    auto exportTo = [&](const QString& path) {
+        ScopedModalHook hook([&](QWidget* w) {
+            if (auto* files = qobject_cast<QFileDialog*>(w)) {
+                files->selectFile(path);
+                static_cast<QDialog*>(files)->accept();
+            }
+        });
+        sendNotice(handleOf(form.get()), notice::Work, 3);
+    };
+    exportTo(sales);
+    EXPECT_FALSE(QFileInfo::exists(sales));
+    auto* sheet = static_cast<brunex::TSheet_Cashers*>(form->sheet("Sheet_2001"));
+    form->PageControl->setCurrentWidget(sheet);
+    setPeriod(sheet, "Date_Check_1", "Date_Check_2", QDate(2024, 3, 10), QDate(2024, 3, 10));
+    sheet->Load();
+    exportTo(receipts);
+    EXPECT_TRUE(QFileInfo::exists(receipts));
 }
