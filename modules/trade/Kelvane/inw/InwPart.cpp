@@ -5,6 +5,8 @@
 #include "controls/mGrid.h"
 #include "runtime/F_DataSetObjects.h"
 
+#include <QUuid>
+
 namespace zelm::kelvane {
 
 namespace {
@@ -51,8 +53,12 @@ public:
         const QString code = mode == modeResort ? sheet_.enterResort() : sheet_.enterStocktaking();
         if (mode != modeResort)
             window_.state().StocktakingDate = sheet_.StocktakingDate();
-        return code.isEmpty() ? Variant::null()
-                              : GetObjectID(window_.Q_Var(), Variant("STOCK"), Variant(code));
+        if (code.isEmpty())
+            return Variant::null();
+        // In the text form of the window's tree, which finds the stock's node by it.
+        const QUuid id =
+            QUuid::fromString(GetObjectID(window_.Q_Var(), Variant("STOCK"), Variant(code)).toString());
+        return id.isNull() ? Variant::null() : Variant(id.toString(QUuid::WithoutBraces));
     }
     void InwLoad(int mode, const QString& text) override {
         sync();

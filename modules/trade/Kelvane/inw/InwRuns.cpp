@@ -9,12 +9,23 @@
 #include "runtime/F_DataSetObjects.h"
 #include "runtime/F_DataSetSql.h"
 #include "runtime/ModuleCall.h"
+#include "runtime/UserAction.h"
 #include "runtime/ZelmLibDates.h"
 #include "runtime/ZelmLibDialogs.h"
 
 #include <QApplication>
 
 namespace zelm::kelvane {
+
+QString InwSheet::stockTitle(const Variant& stock) {
+    // The window's tree gives the stock's id in the server's plain text form.
+    QString title;
+    guarded(host_.form, [&] {
+        title = fds::openValue(*host_.Q_Var, QStringLiteral("select dbo.ObjectTitle(1, $1::uuid)"), {stock})
+                    .toString();
+    });
+    return title;
+}
 
 bool InwSheet::runProcedure(const QString& sql, std::vector<Variant> params, QString* error) {
     db::Connection& connection = host_.Q_Var->connection();
@@ -72,7 +83,7 @@ void InwSheet::calcResort() {
         showInfo(host_.form, tr(QStringLiteral("Не указан склад ")), QString());
         return;
     }
-    const QString title = GetObjectTitle(*host_.Q_Var, Variant(1), stock);
+    const QString title = stockTitle(stock);
     const QString question = tr(QStringLiteral("Будеть формирована ведомость пересорта по складу")) +
                              QStringLiteral(" \"%1\" ").arg(title) + tr(QStringLiteral("Хотите продалжить?"));
     if (!confirm(host_.form, question))
@@ -93,7 +104,7 @@ void InwSheet::deleteResort() {
     }
     // Deleting postings is asked first, as every other deletion is.
     const QString question = tr(QStringLiteral("Удалить обороты пересорта по складу")) +
-                             QStringLiteral(" \"%1\"?").arg(GetObjectTitle(*host_.Q_Var, Variant(1), stock));
+                             QStringLiteral(" \"%1\"?").arg(stockTitle(stock));
     if (!confirm(host_.form, question))
         return;
     if (!runProcedure(QStringLiteral("call dbo.Sql_AutoInw_Del($1::uuid, $2::date)"),

@@ -34,26 +34,26 @@ struct ColumnSpec {
 
 // Bands: 0 goods, 1 counted, 2 by the books, 3 surplus, 4 shortage.
 const ColumnSpec sheetColumns[] = {
-    {"Un_2", "Код", 70, 0},
-    {"Title_Goods", "Наименование", 230, 0},
-    {"Title_Measure", "Ед.изм.", 55, 0},
+    {"Un_2", "Код", 75, 0},
+    {"Title_Goods", "Наименование", 250, 0},
+    {"Title_Measure", "Ед.изм.", 70, 0},
     {"Un_3", "Партия", 70, 0},
     {"BarCode", "Признак", 70, 0},
-    {"Price", "Цена", 70, 0},
-    {"Flg", "П", 20, 0},
-    {"Doc", "В", 20, 1},
-    {"San_I_1", "Кор", 40, 1},
-    {"San_I_2", "шт.", 40, 1},
-    {"San_I", "К-во", 60, 1},
-    {"Pul_I", "Сумма", 80, 1},
-    {"San_S_1", "Кор", 40, 2},
-    {"San_S_2", "шт.", 40, 2},
-    {"San_S", "К-во", 60, 2},
-    {"Pul_S", "Сумма", 80, 2},
-    {"San_R_I", "К-во", 45, 3},
-    {"Pul_R_I", "Сумма", 70, 3},
-    {"San_R_N", "К-во", 45, 4},
-    {"Pul_R_N", "Сумма", 70, 4},
+    {"Price", "Цена", 80, 0},
+    {"Flg", "П", 22, 0},
+    {"Doc", "В", 22, 1},
+    {"San_I_1", "Кор", 45, 1},
+    {"San_I_2", "шт.", 45, 1},
+    {"San_I", "К-во", 75, 1},
+    {"Pul_I", "Сумма", 125, 1},
+    {"San_S_1", "Кор", 45, 2},
+    {"San_S_2", "шт.", 45, 2},
+    {"San_S", "К-во", 75, 2},
+    {"Pul_S", "Сумма", 125, 2},
+    {"San_R_I", "К-во", 60, 3},
+    {"Pul_R_I", "Сумма", 110, 3},
+    {"San_R_N", "К-во", 60, 4},
+    {"Pul_R_N", "Сумма", 110, 4},
 };
 
 bool isMoney(const QString& f) {
@@ -123,6 +123,9 @@ void InwSheet::buildGrid() {
     V_Inw->columnByField(QStringLiteral("Price"))->setDisplayFormat(QStringLiteral("########0.00##"));
     V_Inw->columnByField(QStringLiteral("Un_2"))->setFooter(TSummaryKind::skCount, QStringLiteral("#######"));
     V_Inw->columnByField(QStringLiteral("Doc"))->setVisible(false);
+    // Boxes and pieces only when the goods are counted in boxes (set at each load).
+    for (const char* f : {"San_I_1", "San_I_2", "San_S_1", "San_S_2"})
+        V_Inw->columnByField(QString::fromLatin1(f))->setVisible(false);
     V_Inw->endUpdate();
     V_Inw->setDataset(&Q_Inw);
     colourInwCells(V_Inw);
@@ -276,6 +279,7 @@ bool InwSheet::load(int mode, InwQuery q) {
         showError(host_.form, error.isEmpty() ? Q_Inw.lastError().text() : error);
         return false;
     }
+    V_Inw->fitToContent();
     return true;
 }
 

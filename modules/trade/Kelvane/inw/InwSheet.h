@@ -105,6 +105,7 @@ private:
     QString tr(const QString& text) const;
     void notify(int code) const;
     void reload();
+    QString stockTitle(const Variant& stock);
     bool runProcedure(const QString& sql, std::vector<Variant> params, QString* error = nullptr);
 
     InwHost host_;

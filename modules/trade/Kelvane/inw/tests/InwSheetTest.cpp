@@ -3,6 +3,7 @@
 #include "InwFixture.h"
 #include "platform/ModuleLoader.h"
 
+#include <QUuid>
 #include <gtest/gtest.h>
 
 using namespace zelm;
@@ -208,6 +209,8 @@ TEST_F(InwTest, SeriesResortIsFormedAndItsPostingsDeleted) {
          "$1::uuid, $2::uuid, $3::uuid, $4::uuid, 90, 3, 30)",
          {Variant(a41), Variant(stockW), Variant(goodsX), Variant(b1), Variant(a80)});
 
+    // The window's tree gives the stock in the server's plain text form.
+    stock = Variant(QUuid::fromString(stockW).toString(QUuid::WithoutBraces));
     sheet->InwLoad(modeResort);
     dialogs.answers.enqueue(Answer::No);
     clickMenu(modeResort, QStringLiteral("Расчет пересорта серий"));
