@@ -56,6 +56,16 @@ protected:
             back = Qt::yellow;
             fore = Qt::black;
         }
+        // Counted in two units (and not in boxes): the quantity as the first unit's part, "/", the second's.
+        const KelvaneState& st = moduleState();
+        if (f == u"San_D_E" && !domain && st.TwoMeasures && !st.GoodsInBoxes) {
+            const TmGridColumn* c1 = grid_->columnByField(QStringLiteral("San_D_1"));
+            const TmGridColumn* c2 = grid_->columnByField(QStringLiteral("San_D_2"));
+            if (c1 && c2) {
+                const QString t1 = grid_->displayText(row, c1), t2 = grid_->displayText(row, c2);
+                option->text = t2.isEmpty() ? t1 : t1 + QLatin1Char('/') + t2;
+            }
+        }
         static const QStringList red = {QStringLiteral("Pul_D_E"), QStringLiteral("San_D_E"),
                                         QStringLiteral("San_D_1"), QStringLiteral("San_D_2"),
                                         QStringLiteral("San"),     QStringLiteral("Pul")};

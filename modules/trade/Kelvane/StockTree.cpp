@@ -238,7 +238,13 @@ void TForm_MS::treeFocusChanged(QTreeWidgetItem* item) {
 }
 
 bool TForm_MS::focusStock(const Variant& stockID) {
-    QTreeWidgetItem* node = FindNodeByValue(Tree, stockID, Tree_RowID);
+    // Ids come with or without braces and in either case.
+    auto bare = [](QString id) { return id.remove(QLatin1Char('{')).remove(QLatin1Char('}')).toLower(); };
+    const QString wanted = bare(stockID.toString());
+    QTreeWidgetItem* node = nullptr;
+    for (int i = 0; i < Tree->topLevelItemCount() && !node; ++i)
+        if (bare(Tree->topLevelItem(i)->text(Tree_RowID)) == wanted)
+            node = Tree->topLevelItem(i);
     if (!node)
         return false;
     if (Tree->currentItem() == node)

@@ -391,6 +391,7 @@ void TForm_MS::formShow() {
         P_Menu.clear();
         FillRoleMenu(&P_Menu, Q_Var_, App, this, Srm);
     }
+    V_Card->fitToContent();
     restoreLayout(V_Card, QStringLiteral("KELVANE"));
     // Currencies: the titles shown, the codes kept.
     C_Valute->clear();
