@@ -167,6 +167,17 @@ std::string busiestAccount(PGconn* c) {
     return PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) ? PQgetvalue(r.get(), 0, 0) : "";
 }
 
+// A statement that must work, with parameters as text or Null (nullptr).
+Result runWithNulls(PGconn* c, const std::string& sql, const std::vector<const char*>& params) {
+    Result r(PQexecParams(c, sql.c_str(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0),
+             &PQclear);
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "%s: %s", sql.c_str(), PQresultErrorMessage(r.get()));
+        std::exit(2);
+    }
+    return r;
+}
+
 // The window's statements of the chess sheet and journal-order, in the order the window runs them.
 int64_t windowRun(PGconn* c, Side side, const std::string& account) {
     using namespace zelm::gastrel;
@@ -193,23 +204,37 @@ int64_t windowRun(PGconn* c, Side side, const std::string& account) {
                                   arrayLiteral(sums).toStdString()})
                 .get());
     }
+    // As the window: one pass over the account's postings gives the turnovers and the correspondents, and
+    // the journal-order's rows are made from them. No analytics chosen (Null parameters).
     const std::string before = "2023-12-31";
-    Result both =
-        zelm::bench::mustRun(c, orderCorrespondentsSql().toStdString(), {yearStart, yearEnd, account});
-    QStringList debits, credits;
-    for (int i = 0; i < PQntuples(both.get()); ++i)
-        (std::strcmp(PQgetvalue(both.get(), i, 0), "1") == 0 ? debits : credits)
-            << QString::fromUtf8(PQgetvalue(both.get(), i, 1));
-    // No analytics chosen: the benchmark's client sends no Nulls, so they are written into the statement.
-    std::string sql = journalOrderSql(false, int(debits.size()), int(credits.size())).toStdString();
-    for (const auto& [from, to] : {std::pair{"$4::uuid", "null::uuid"}, std::pair{"$5::uuid", "null::uuid"},
-                                   std::pair{"$6::", "$4::"}, std::pair{"$7::", "$5::"}})
-        for (size_t at = sql.find(from); at != std::string::npos; at = sql.find(from, at))
-            sql.replace(at, std::strlen(from), to);
-    return PQntuples(zelm::bench::mustRun(c, sql,
-                                          {before, yearEnd, account, arrayLiteral(debits).toStdString(),
-                                           arrayLiteral(credits).toStdString()})
-                         .get());
+    Result read = runWithNulls(c, orderTurnoversSql(false).toStdString(),
+                               {before.c_str(), yearEnd, account.c_str(), nullptr, nullptr, yearStart});
+    QStringList debits, credits, dd, cors, pd, pc, moved;
+    auto text = [&](int row, int field) {
+        return PQgetisnull(read.get(), row, field) ? QString()
+                                                   : QString::fromUtf8(PQgetvalue(read.get(), row, field));
+    };
+    for (int i = 0; i < PQntuples(read.get()); ++i) {
+        const QString kind = text(i, 0);
+        if (kind != QStringLiteral("0")) {
+            (kind == QStringLiteral("1") ? debits : credits) << text(i, 2);
+            continue;
+        }
+        dd << text(i, 1);
+        cors << text(i, 2);
+        pd << text(i, 4);
+        pc << text(i, 5);
+        moved << text(i, 6);
+    }
+    std::vector<std::string> arrays;
+    for (const QStringList* list : {&debits, &credits, &dd, &cors, &pd, &pc, &moved})
+        arrays.push_back(arrayLiteral(*list).toStdString());
+    std::vector<const char*> params{before.c_str(), yearEnd, account.c_str(), nullptr, nullptr};
+    for (const std::string& a : arrays)
+        params.push_back(a.c_str());
+    return PQntuples(
+        runWithNulls(c, journalOrderSql(false, int(debits.size()), int(credits.size())).toStdString(), params)
+            .get());
 }
 
 void trial(benchmark::State& state, Side side) {

@@ -122,15 +122,34 @@ QString postingCheckSql(PostingCheck check) {
     return postingStatement(false, where);
 }
 
-QString orderCorrespondentsSql() {
+QString orderTurnoversSql(bool months) {
+    const QString key = months ? QStringLiteral("u.Date_Up") : QStringLiteral("u.DocDate::date");
+    const QString range = months ? QStringLiteral("u.Date_Up > $1::date and u.Date_Up <= $2::date")
+                                 : QStringLiteral("u.DocDate >= $1::date + 1 and u.DocDate < $2::date + 1");
+    // The rows' turnovers take the chosen analytics; the correspondents take every posting of their range.
+    const QString rows = QStringLiteral("($4::uuid is null or u.Un_1_ID = $4::uuid) "
+                                        "and ($5::uuid is null or u.Un_2_ID = $5::uuid)");
+    const QString cors =
+        QStringLiteral("u.DocDate >= $6::date and u.DocDate < $2::date + 1 and u.CorID is not null");
     return QStringLiteral(
-        "with g as materialized (select u.CorID, bool_or(u.Pul_D_A > 0) as d, "
-        "min(u.Cor::text) filter (where u.Pul_D_A > 0) as dc, bool_or(u.Pul_C_A <> 0) as c, "
-        "min(u.Cor::text) filter (where u.Pul_C_A <> 0) as cc from dbo.UnAct u where u.UnitID = $3::uuid "
-        "and u.DocDate >= $1::date and u.DocDate < $2::date + 1 and u.CorID is not null "
-        "and (u.Pul_D_A > 0 or u.Pul_C_A <> 0) group by u.CorID) "
-        "select 1 as Side, g.CorID, g.dc as Cor from g where g.d "
-        "union all select 2, g.CorID, g.cc from g where g.c order by 1, 3");
+               "with a as materialized (select dbo.acc_valute($3::uuid) as val), "
+               "g as materialized (select %1 as DD, u.CorID, sum(u.Pul_D_A) filter (where %3) as pd, "
+               "sum(u.Pul_C_A) filter (where %3) as pc, "
+               "sum(dbo.PulCur(u.Valute, u.Curs, u.Pul_D_A - u.Pul_C_A, a.val, u.DocDate)) filter (where %3) "
+               "as moved, bool_or(u.Pul_D_A > 0) filter (where %4) as d, "
+               "min(u.Cor::text) filter (where %4 and u.Pul_D_A > 0) as dc, "
+               "bool_or(u.Pul_C_A <> 0) filter (where %4) as c, "
+               "min(u.Cor::text) filter (where %4 and u.Pul_C_A <> 0) as cc "
+               "from dbo.UnAct u cross join a where u.UnitID = $3::uuid and %2 group by 1, 2), "
+               "k as (select g.CorID, bool_or(g.d) as d, min(g.dc) as dc, bool_or(g.c) as c, min(g.cc) as cc "
+               "from g where g.CorID is not null group by g.CorID) "
+               "select 0 as Kind, g.DD::text as DD, g.CorID, null::text as Cor, g.pd::text as pd, g.pc::text "
+               "as pc, "
+               "g.moved::text as moved from g "
+               "where g.pd is not null or g.pc is not null or g.moved is not null "
+               "union all select 1, null, k.CorID, k.dc, null, null, null from k where k.d "
+               "union all select 2, null, k.CorID, k.cc, null, null, null from k where k.c order by 1, 4")
+        .arg(key, range, rows, cors);
 }
 
 QString orderMaskCorrespondentsSql(bool debit) {
@@ -146,55 +165,52 @@ QString journalOrderSql(bool months, int debitCount, int creditCount) {
     QString out;
     QString kept; // the turnover columns carried through the running balance
     for (int i = 1; i <= debitCount; ++i) {
-        cols += QStringLiteral(", sum(u.Pul_D_A) filter (where u.CorID = ($6::uuid[])[%1]) as D_%2")
-                    .arg(i)
-                    .arg(i + 1);
+        cols +=
+            QStringLiteral(", sum(x.pd) filter (where x.CorID = ($6::uuid[])[%1]) as D_%2").arg(i).arg(i + 1);
         out += QStringLiteral(", coalesce(r.D_%1, 0) as D_%1").arg(i + 1);
         kept += QStringLiteral(", t.D_%1").arg(i + 1);
     }
     for (int i = 1; i <= creditCount; ++i) {
-        cols += QStringLiteral(", sum(u.Pul_C_A) filter (where u.CorID = ($7::uuid[])[%1]) as C_%2")
-                    .arg(i)
-                    .arg(i + 1);
+        cols +=
+            QStringLiteral(", sum(x.pc) filter (where x.CorID = ($7::uuid[])[%1]) as C_%2").arg(i).arg(i + 1);
         out += QStringLiteral(", coalesce(r.C_%1, 0) as C_%1").arg(i + 1);
         kept += QStringLiteral(", t.C_%1").arg(i + 1);
     }
-    const QString filters =
-        QStringLiteral(" and ($4::uuid is null or u.Un_1_ID = $4::uuid) "
-                       "and ($5::uuid is null or u.Un_2_ID = $5::uuid) "
-                       "and cardinality($6::uuid[]) >= 0 and cardinality($7::uuid[]) >= 0");
     // The balance at the end of a row. An account kept in one cell (no analytics, no prices) carries its
     // opening forward by the rows' turnovers, split as its type splits a balance; any other asks the
-    // balance routine row by row.
-    const QString key = months ? QStringLiteral("u.Date_Up") : QStringLiteral("u.DocDate::date");
-    const QString range = months ? QStringLiteral("u.Date_Up > $1::date and u.Date_Up <= $2::date")
-                                 : QStringLiteral("u.DocDate >= $1::date + 1 and u.DocDate < $2::date + 1");
+    // balance cells row by row.
     const QString step = months ? QStringLiteral("1 month") : QStringLiteral("1 day");
-    const QString modes = months ? QStringLiteral("5, 6") : QStringLiteral("31, 41");
-    const QString dMode = modes.section(u',', 0, 0).trimmed(), cMode = modes.section(u',', 1, 1).trimmed();
+    // The balance cells at the end of the month (5) or of the day (31); their debit and credit parts are
+    // what T_Pul gives in modes 5/6 and 31/41, and their difference is the net balance.
+    const QString kind = months ? QStringLiteral("5") : QStringLiteral("31");
     QString sql =
-        QStringLiteral(
-            "with a as (select dbo.MskCount('ACCOUNTAGENT', $3::uuid) = 0 and not dbo.acc_keyed($3::uuid) "
-            "as single, dbo.acc_type($3::uuid) as typ, dbo.acc_valute($3::uuid) as val), "
-            "o as materialized (select dbo.T_Pul(0, $3::uuid, $4::uuid, $5::uuid, null, $1::date, %1) "
-            "- dbo.T_Pul(0, $3::uuid, $4::uuid, $5::uuid, null, $1::date, %2) as net), "
-            "t as (select %3 as DD, sum(u.Pul_D_A) as pd, sum(u.Pul_C_A) as pc, "
-            "sum(dbo.PulCur(u.Valute, u.Curs, u.Pul_D_A - u.Pul_C_A, a.val, u.DocDate)) as moved")
-            .arg(dMode, cMode, key) +
-        cols + QStringLiteral(" from dbo.UnAct u cross join a where u.UnitID = $3::uuid and ") + range +
-        filters + QStringLiteral(" group by 1), r as (select d.DD, t.pd, t.pc") + kept +
+        QStringLiteral("with a as materialized (select dbo.MskCount('ACCOUNTAGENT', $3::uuid) = 0 and not "
+                       "dbo.acc_keyed($3::uuid) "
+                       "as single, dbo.acc_type($3::uuid) as typ), "
+                       "o as materialized (select coalesce(sum(c.dsum - c.csum), 0) as net "
+                       "from dbo.saldo_cells($3::uuid, $4::uuid, $5::uuid, null, null, $1::date, %1) c), "
+                       "t as (select x.DD, sum(x.pd) as pd, sum(x.pc) as pc, sum(x.moved) as moved")
+            .arg(kind) +
+        cols +
+        QStringLiteral(" from unnest($8::date[], $9::uuid[], $10::numeric[], $11::numeric[], $12::numeric[]) "
+                       "x(DD, CorID, pd, pc, moved) "
+                       "where cardinality($6::uuid[]) >= 0 and cardinality($7::uuid[]) >= 0 group by 1), "
+                       "r as (select d.DD, t.pd, t.pc") +
+        kept +
         QStringLiteral(
             ", o.net + coalesce(sum(t.moved) over (order by d.DD), 0) as net "
             "from (select g::date as DD from generate_series($1::date, $2::date, interval '%1') g) d "
             "left join t on t.DD = d.DD cross join o) ")
             .arg(step);
     const QString balance =
-        QStringLiteral(", case when a.single then dbo.acc_split_d(r.net, a.typ, false) "
-                       "else dbo.T_Pul(0, $3::uuid, $4::uuid, $5::uuid, null, r.DD, %1) end as Pul_D_E, "
-                       "case when a.single then dbo.acc_split_c(r.net, a.typ, false) "
-                       "else dbo.T_Pul(0, $3::uuid, $4::uuid, $5::uuid, null, r.DD, %2) end as Pul_C_E "
-                       "from r cross join a ")
-            .arg(dMode, cMode);
+        QStringLiteral(
+            ", case when a.single then dbo.acc_split_d(r.net, a.typ, false) else b.d end as Pul_D_E, "
+            "case when a.single then dbo.acc_split_c(r.net, a.typ, false) else b.c end as Pul_C_E "
+            "from r cross join a "
+            "left join lateral (select coalesce(sum(c.dsum), 0) as d, coalesce(sum(c.csum), 0) as c "
+            "from dbo.saldo_cells($3::uuid, $4::uuid, $5::uuid, null, null, r.DD, %1) c "
+            "where not a.single) b on true ")
+            .arg(kind);
     if (!months)
         return sql + QStringLiteral("select r.DD, coalesce(r.pd, 0) as Pul_D, coalesce(r.pc, 0) as Pul_C") +
                out + balance +

@@ -22,15 +22,18 @@ enum class PostingCheck {
 };
 QString postingCheckSql(PostingCheck check);
 
-// Journal-orders. The correspondents of an account over a range ($1 first day, $2 last day, $3 the
-// account), read in one pass: Side 1 the debit ones (accounts credited against it), Side 2 the credit ones,
-// each side in the order of the codes (CorID, Cor).
-QString orderCorrespondentsSql();
+// Journal-orders. One pass over an account's postings ($3) gives what a journal-order needs: rows of Kind 0,
+// the turnovers (pd, pc, and moved in the account's currency, as text) per row key DD (day, or month with
+// months) and CorID of the rows' range ($1 the day or month before the first row, $2 the last day) and the
+// chosen analytics ($4, $5, or null); rows of Kind 1 and 2, the debit correspondents (accounts credited
+// against it) and the credit ones (CorID, Cor) of the days from $6 to $2, each in the order of the codes.
+QString orderTurnoversSql(bool months);
 // The members of a journal's mask LISTCRT (debit) or LISTDBT (credit) by their place ($1 the journal).
 QString orderMaskCorrespondentsSql(bool debit);
 // One row per day (or month) of a journal-order: $1 the period start (the row that carries the opening),
 // $2 its end, $3 the account, $4 and $5 the first and second analytic object or null, $6 and $7 the
-// debit and credit correspondents as uuid arrays (columns D_2.., C_2..).
+// debit and credit correspondents as uuid arrays (columns D_2.., C_2..), $8..$12 the turnovers read by
+// orderTurnoversSql as arrays (DD date[], CorID uuid[], pd, pc, moved numeric[]).
 QString journalOrderSql(bool months, int debitCount, int creditCount);
 // The documents behind a row: $1 the account, $2 the row's day (or month), $3 the journal whose
 // LISTCRT limits the correspondents, or null.

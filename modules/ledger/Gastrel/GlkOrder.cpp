@@ -245,20 +245,42 @@ void TabOrder::editorPick(QLineEdit* edit) {
         edit->setText(code.toString());
 }
 
+TabOrder::Turnovers TabOrder::turnovers(bool months, const QDate& start, const QDate& from, const QDate& to,
+                                        const Variant& account, const Variant& an1, const Variant& an2) {
+    Turnovers t;
+    Sql_Help.setSql(orderTurnoversSql(months));
+    Sql_Help.setParams({isoDate(start), isoDate(to), account, an1, an2, isoDate(from)});
+    if (!Sql_Help.open()) {
+        ShowInfo(Sql_Help.lastError().text());
+        return t;
+    }
+    auto text = [this](int field) {
+        return Sql_Help.isNull(field) ? QString() : Sql_Help.value(field).toString();
+    };
+    for (Sql_Help.first(); !Sql_Help.eof(); Sql_Help.next()) {
+        const int kind = Sql_Help.value(0).toInt();
+        if (kind != 0) {
+            (kind == 1 ? t.debits : t.credits)
+                .push_back({bare(Sql_Help.value(2)), Sql_Help.value(3).toString()});
+            continue;
+        }
+        t.dd << text(1);
+        t.cor << (Sql_Help.isNull(2) ? QString() : bare(Sql_Help.value(2)));
+        t.pd << text(4);
+        t.pc << text(5);
+        t.moved << text(6);
+    }
+    return t;
+}
+
 std::pair<std::vector<TabOrder::Correspondent>, std::vector<TabOrder::Correspondent>>
 TabOrder::correspondents(bool all, const Variant& journal, const QDate& from, const QDate& to,
                          const Variant& account) {
-    std::pair<std::vector<Correspondent>, std::vector<Correspondent>> lists;
     if (all) {
-        // Both sides in one pass over the account's postings.
-        Sql_Help.setSql(orderCorrespondentsSql());
-        Sql_Help.setParams({isoDate(from), isoDate(to), account});
-        if (Sql_Help.open())
-            for (Sql_Help.first(); !Sql_Help.eof(); Sql_Help.next())
-                (Sql_Help.value(0).toInt() == 1 ? lists.first : lists.second)
-                    .push_back({bare(Sql_Help.value(1)), Sql_Help.value(2).toString()});
-        return lists;
+        Turnovers t = turnovers(false, from.addDays(-1), from, to, account, Variant::null(), Variant::null());
+        return {std::move(t.debits), std::move(t.credits)};
     }
+    std::pair<std::vector<Correspondent>, std::vector<Correspondent>> lists;
     for (const bool debit : {true, false}) {
         Sql_Help.setSql(orderMaskCorrespondentsSql(debit));
         Sql_Help.setParams({IsEmptyVar(journal) ? Variant::null() : journal});
@@ -302,7 +324,12 @@ void TabOrder::Btn_Load_JurnalClick() {
                    : Variant::null();
     };
     const bool all = Ch_ALLCor->isChecked();
-    const auto [debits, credits] = correspondents(all, journal, d1, Date_2_Jur->date(), account);
+    // The postings are read once: the rows' turnovers, and the correspondents unless the journal's masks
+    // name them.
+    const Variant an1 = analytic(C_An_1), an2 = analytic(C_An_2);
+    Turnovers read = turnovers(months, start, d1, Date_2_Jur->date(), account, an1, an2);
+    const auto [debits, credits] = all ? std::pair{read.debits, read.credits}
+                                       : correspondents(false, journal, d1, Date_2_Jur->date(), account);
 
     Grid_Jur->beginUpdate();
     auto add = [this](const QString& field, int width, const QString& caption, bool sum) {
@@ -338,8 +365,10 @@ void TabOrder::Btn_Load_JurnalClick() {
     Grid_Jur->endUpdate();
 
     Q_Jur.setSql(journalOrderSql(months, int(debits.size()), int(credits.size())));
-    Q_Jur.setParams({isoDate(start), isoDate(Date_2_Jur->date()), account, analytic(C_An_1), analytic(C_An_2),
-                     uuidArray(debitIds), uuidArray(creditIds)});
+    Q_Jur.setParams({isoDate(start), isoDate(Date_2_Jur->date()), account, an1, an2, uuidArray(debitIds),
+                     uuidArray(creditIds), Variant(arrayLiteral(read.dd)), Variant(arrayLiteral(read.cor)),
+                     Variant(arrayLiteral(read.pd)), Variant(arrayLiteral(read.pc)),
+                     Variant(arrayLiteral(read.moved))});
     if (!Q_Jur.open())
         ShowInfo(Q_Jur.lastError().text());
     Grid_Jur->fitToContent();

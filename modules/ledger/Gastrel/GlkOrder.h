@@ -9,6 +9,7 @@
 #include "runtime/ZelmVar.h"
 
 #include <QMenu>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -68,6 +69,14 @@ private:
         QString id;
         QString code;
     };
+    // What one pass over the account's postings gives (orderTurnoversSql): the rows' turnovers per key and
+    // correspondent as array literals, and the debit and credit correspondents.
+    struct Turnovers {
+        QStringList dd, cor, pd, pc, moved;
+        std::vector<Correspondent> debits, credits;
+    };
+    Turnovers turnovers(bool months, const QDate& start, const QDate& from, const QDate& to,
+                        const Variant& account, const Variant& an1, const Variant& an2);
     // The debit and the credit correspondents: from the account's postings of the range, or from the
     // journal's masks.
     std::pair<std::vector<Correspondent>, std::vector<Correspondent>>
