@@ -44,7 +44,8 @@ const char* const chosenCurrency = "840";
 struct Company {
     std::string database;
     long long postings;
-    std::string label; // "200k", "2M"
+    std::string label;   // "200k", "2M"
+    std::string account; // the journal-order's account, found once (the search reads every posting)
 };
 std::vector<Company> companies;
 
@@ -166,7 +167,6 @@ std::string busiestAccount(PGconn* c) {
              &PQclear);
     return PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) ? PQgetvalue(r.get(), 0, 0) : "";
 }
-
 // A statement that must work, with parameters as text or Null (nullptr).
 Result runWithNulls(PGconn* c, const std::string& sql, const std::vector<const char*>& params) {
     Result r(PQexecParams(c, sql.c_str(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0),
@@ -290,7 +290,7 @@ void trial(benchmark::State& state, Side side) {
         break;
     case Side::FairOrder:
         statements = {fairOrder, fairOrderOpening};
-        params = {"2023-12-31", yearEnd, busiestAccount(conn.get())};
+        params = {"2023-12-31", yearEnd, company.account};
         break;
     case Side::WindowChess:
     case Side::WindowOrder:
@@ -298,7 +298,7 @@ void trial(benchmark::State& state, Side side) {
     }
     int64_t rows = 0;
     if (side == Side::WindowChess || side == Side::WindowOrder) {
-        const std::string account = busiestAccount(conn.get());
+        const std::string& account = company.account;
         for (auto _ : state)
             rows = windowRun(conn.get(), side, account);
         state.counters["rows"] = double(rows);
@@ -428,8 +428,10 @@ int main(int argc, char** argv) {
         return 1;
     for (long long n : sizes)
         companies.push_back({"zelm_bench_glk_" + label(n), n, label(n)});
-    for (const Company& c : companies)
+    for (Company& c : companies) {
         prepareCompany(c, keep);
+        c.account = busiestAccount(zelm::bench::mustConnect(c.database.c_str()).get());
+    }
     registerAll();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
