@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -214,18 +215,23 @@ int64_t windowRun(PGconn* c, Side side, const std::string& account) {
         return PQgetisnull(read.get(), row, field) ? QString()
                                                    : QString::fromUtf8(PQgetvalue(read.get(), row, field));
     };
+    std::map<int, QString> creditsByRank;
     for (int i = 0; i < PQntuples(read.get()); ++i) {
-        const QString kind = text(i, 0);
-        if (kind != QStringLiteral("0")) {
-            (kind == QStringLiteral("1") ? debits : credits) << text(i, 2);
-            continue;
+        const QString cor = text(i, 1);
+        if (!text(i, 2).isNull() || !text(i, 3).isNull() || !text(i, 4).isNull()) {
+            dd << text(i, 0);
+            cors << cor;
+            pd << text(i, 2);
+            pc << text(i, 3);
+            moved << text(i, 4);
         }
-        dd << text(i, 1);
-        cors << text(i, 2);
-        pd << text(i, 4);
-        pc << text(i, 5);
-        moved << text(i, 6);
+        if (text(i, 5) == QStringLiteral("t") && (debits.isEmpty() || debits.last() != cor))
+            debits << cor;
+        if (text(i, 7) == QStringLiteral("t"))
+            creditsByRank.emplace(text(i, 9).toInt(), cor);
     }
+    for (const auto& [rank, cor] : creditsByRank)
+        credits << cor;
     std::vector<std::string> arrays;
     for (const QStringList* list : {&debits, &credits, &dd, &cors, &pd, &pc, &moved})
         arrays.push_back(arrayLiteral(*list).toStdString());

@@ -131,25 +131,27 @@ QString orderTurnoversSql(bool months) {
                                         "and ($5::uuid is null or u.Un_2_ID = $5::uuid)");
     const QString cors =
         QStringLiteral("u.DocDate >= $6::date and u.DocDate < $2::date + 1 and u.CorID is not null");
-    return QStringLiteral(
-               "with a as materialized (select dbo.acc_valute($3::uuid) as val), "
-               "g as materialized (select %1 as DD, u.CorID, sum(u.Pul_D_A) filter (where %3) as pd, "
-               "sum(u.Pul_C_A) filter (where %3) as pc, "
-               "sum(dbo.PulCur(u.Valute, u.Curs, u.Pul_D_A - u.Pul_C_A, a.val, u.DocDate)) filter (where %3) "
-               "as moved, bool_or(u.Pul_D_A > 0) filter (where %4) as d, "
-               "min(u.Cor::text) filter (where %4 and u.Pul_D_A > 0) as dc, "
-               "bool_or(u.Pul_C_A <> 0) filter (where %4) as c, "
-               "min(u.Cor::text) filter (where %4 and u.Pul_C_A <> 0) as cc "
-               "from dbo.UnAct u cross join a where u.UnitID = $3::uuid and %2 group by 1, 2), "
-               "k as (select g.CorID, bool_or(g.d) as d, min(g.dc) as dc, bool_or(g.c) as c, min(g.cc) as cc "
-               "from g where g.CorID is not null group by g.CorID) "
-               "select 0 as Kind, g.DD::text as DD, g.CorID, null::text as Cor, g.pd::text as pd, g.pc::text "
-               "as pc, "
-               "g.moved::text as moved from g "
-               "where g.pd is not null or g.pc is not null or g.moved is not null "
-               "union all select 1, null, k.CorID, k.dc, null, null, null from k where k.d "
-               "union all select 2, null, k.CorID, k.cc, null, null, null from k where k.c order by 1, 4")
-        .arg(key, range, rows, cors);
+    // The account's currency is looked up once (an init plan, which leaves the postings to parallel
+    // workers); a posting in another currency is converted as dbo.PulCur converts it.
+    const QString own = QStringLiteral("(select dbo.acc_valute($3::uuid))");
+    return QStringLiteral("select x.DD::text as DD, x.CorID, x.pd::text as pd, x.pc::text as pc, "
+                          "x.moved::text as moved, "
+                          "x.kd as D, x.kdc as DCor, x.kc as C, x.kcc as CCor, "
+                          "dense_rank() over (order by x.kcc, x.CorID) as CRank "
+                          "from (select g.*, bool_or(g.d) over w as kd, min(g.dc) over w as kdc, "
+                          "bool_or(g.c) over w as kc, min(g.cc) over w as kcc "
+                          "from (select %1 as DD, u.CorID, sum(u.Pul_D_A) filter (where %3) as pd, "
+                          "sum(u.Pul_C_A) filter (where %3) as pc, "
+                          "sum(case when coalesce(u.Valute, 0) = %5 then u.Pul_D_A - u.Pul_C_A "
+                          "else dbo.PulCur(u.Valute, u.Curs, u.Pul_D_A - u.Pul_C_A, %5, u.DocDate) end) "
+                          "filter (where %3) as moved, bool_or(u.Pul_D_A > 0) filter (where %4) as d, "
+                          "min(u.Cor::text) filter (where %4 and u.Pul_D_A > 0) as dc, "
+                          "bool_or(u.Pul_C_A <> 0) filter (where %4) as c, "
+                          "min(u.Cor::text) filter (where %4 and u.Pul_C_A <> 0) as cc "
+                          "from dbo.UnAct u where u.UnitID = $3::uuid and %2 group by 1, 2) g "
+                          "window w as (partition by g.CorID)) x "
+                          "order by x.kdc, x.CorID, x.DD")
+        .arg(key, range, rows, cors, own);
 }
 
 QString orderMaskCorrespondentsSql(bool debit) {

@@ -22,11 +22,13 @@ enum class PostingCheck {
 };
 QString postingCheckSql(PostingCheck check);
 
-// Journal-orders. One pass over an account's postings ($3) gives what a journal-order needs: rows of Kind 0,
-// the turnovers (pd, pc, and moved in the account's currency, as text) per row key DD (day, or month with
-// months) and CorID of the rows' range ($1 the day or month before the first row, $2 the last day) and the
-// chosen analytics ($4, $5, or null); rows of Kind 1 and 2, the debit correspondents (accounts credited
-// against it) and the credit ones (CorID, Cor) of the days from $6 to $2, each in the order of the codes.
+// Journal-orders. One pass over an account's postings ($3) gives what a journal-order needs, per row key
+// DD (day, or month with months) and correspondent CorID: the turnovers pd, pc and moved (in the account's
+// currency; as text) of the rows' range ($1 the day or month before the first row, $2 the last day) with
+// the chosen analytics ($4, $5, or null; Null turnovers where none), and whether the correspondent is a
+// debit one (D: an account credited against it, its code DCor) or a credit one (C, CCor) over the days
+// from $6 to $2, the same on every row of the correspondent. Rows come in the order of the debit codes;
+// CRank orders the credit ones.
 QString orderTurnoversSql(bool months);
 // The members of a journal's mask LISTCRT (debit) or LISTDBT (credit) by their place ($1 the journal).
 QString orderMaskCorrespondentsSql(bool debit);

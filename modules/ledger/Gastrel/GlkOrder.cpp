@@ -257,19 +257,23 @@ TabOrder::Turnovers TabOrder::turnovers(bool months, const QDate& start, const Q
     auto text = [this](int field) {
         return Sql_Help.isNull(field) ? QString() : Sql_Help.value(field).toString();
     };
+    std::map<int, Correspondent> credits; // by their rank: the order of their codes
     for (Sql_Help.first(); !Sql_Help.eof(); Sql_Help.next()) {
-        const int kind = Sql_Help.value(0).toInt();
-        if (kind != 0) {
-            (kind == 1 ? t.debits : t.credits)
-                .push_back({bare(Sql_Help.value(2)), Sql_Help.value(3).toString()});
-            continue;
+        const QString cor = Sql_Help.isNull(1) ? QString() : bare(Sql_Help.value(1));
+        if (!Sql_Help.isNull(2) || !Sql_Help.isNull(3) || !Sql_Help.isNull(4)) {
+            t.dd << text(0);
+            t.cor << cor;
+            t.pd << text(2);
+            t.pc << text(3);
+            t.moved << text(4);
         }
-        t.dd << text(1);
-        t.cor << (Sql_Help.isNull(2) ? QString() : bare(Sql_Help.value(2)));
-        t.pd << text(4);
-        t.pc << text(5);
-        t.moved << text(6);
+        if (VarToBoolDef(Sql_Help.value(5)) && (t.debits.empty() || t.debits.back().id != cor))
+            t.debits.push_back({cor, Sql_Help.value(6).toString()});
+        if (VarToBoolDef(Sql_Help.value(7)))
+            credits.emplace(Sql_Help.value(9).toInt(), Correspondent{cor, Sql_Help.value(8).toString()});
     }
+    for (auto& [rank, c] : credits)
+        t.credits.push_back(std::move(c));
     return t;
 }
 
