@@ -26,6 +26,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -584,6 +585,14 @@ bool TForm_MOL::eventFilter(QObject* watched, QEvent* event) {
     if (watched == C_Pic && event->type() == QEvent::MouseButtonDblClick && !frameBusy()) {
         C_PicDblClick();
         return true;
+    }
+    // Ctrl+Delete in the list deletes the client's row, as the grids of the suite do.
+    if (Grid && watched == Grid->view() && event->type() == QEvent::KeyPress && !frameBusy()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && (key->modifiers() & Qt::ControlModifier)) {
+            Btn_DeleteClick();
+            return true;
+        }
     }
     return TCardForm::eventFilter(watched, event);
 }

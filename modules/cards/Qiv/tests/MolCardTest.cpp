@@ -111,7 +111,7 @@ TEST_F(MolCard, ThePersonsDataAreStoredAndReadBack) {
 
 TEST_F(MolCard, ClientsComeByCodeAndByDistrictAndLeaveTheirOtherAgent) {
     RecDll rec = record(agent, "MOL");
-    QString afterCode, afterRegion, afterDelete;
+    QString afterCode, afterRegion, afterDelete, afterKey;
     open("Qiv_MOL", rec, [&](QWidget* form) {
         if (pickInTree(form, "D1"))
             return;
@@ -125,13 +125,18 @@ TEST_F(MolCard, ClientsComeByCodeAndByDistrictAndLeaveTheirOtherAgent) {
         view->setCurrentIndex(view->model()->index(0, 1));
         click(form, "Btn_Delete");
         afterDelete = shown(form);
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, 1));
+        QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier);
+        afterKey = shown(form);
     });
     EXPECT_EQ(afterCode, "1:K1:Клиент Один");
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text, "Код не найден");
     EXPECT_EQ(afterRegion, "1:K1:Клиент Один 2:K2:Клиент Два"); // K1 listed once
     EXPECT_EQ(afterDelete, "2:K2:Клиент Два");
-    EXPECT_EQ(clients(agent), "2:K2");
+    EXPECT_EQ(afterKey, "");
+    EXPECT_EQ(clients(agent), "");
     EXPECT_EQ(clients(other), "");
 }
 
@@ -165,6 +170,33 @@ TEST_F(MolCard, TheCheckListAndAnotherAgentsClientsChangeTheList) {
     EXPECT_EQ(afterList, "1:K3:Клиент Три");
     EXPECT_EQ(clients(agent), "1:K1 1:K3"); // K1 came from the other agent with its number
     EXPECT_EQ(clients(other), "");
+}
+
+// Stepping to the previous person shows that person's position and clients.
+TEST_F(MolCard, ThePreviousPersonShowsItsOwnPositionAndClients) {
+    exec("insert into dbo.VarIvl (MasterID, FieldName, IVL) values ($1::uuid, 'POSITION', 4)",
+         {Variant(other)});
+    RecDll rec = record(agent, "MOL");
+    NoticeRecorder list;
+    list.onNotice = [&](int, qint64 action) {
+        if (action == 4)
+            rec.RowGuid = Variant(other);
+    };
+    QString before, title, position, listed;
+    open(
+        "Qiv_MOL", rec,
+        [&](QWidget* form) {
+            before = shown(form);
+            click(form, "Btn_Prev");
+            title = text(form, "C_Title");
+            position = child<QComboBox>(form, "C_POSITIN")->currentText();
+            listed = shown(form);
+        },
+        list.handle());
+    EXPECT_EQ(before, "");
+    EXPECT_EQ(title, "Агент Второй");
+    EXPECT_EQ(position, "Водитель");
+    EXPECT_EQ(listed, "1:K1:Клиент Один");
 }
 
 } // namespace
