@@ -10,10 +10,16 @@
 namespace zelm {
 
 QString AskXlsxPath(QWidget* parent) {
+    return AskSavePath(parent, QStringLiteral("xlsx"));
+}
+
+QString AskSavePath(QWidget* parent, const QString& suffix, const QString& fileName) {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-    dialog.setNameFilter(QStringLiteral("xlsx (*.xlsx)"));
+    dialog.setDefaultSuffix(suffix);
+    dialog.setNameFilter(QStringLiteral("%1 (*.%1)").arg(suffix));
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     QObject::connect(&dialog, &QDialog::accepted, &dialog, [&dialog] { setModalResult(&dialog, 1); });
     if (runModal(&dialog) != 1 || dialog.selectedFiles().isEmpty())

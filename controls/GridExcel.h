@@ -13,6 +13,8 @@ class TmGrid;
 
 // The file the user names in a save dialog over parent; empty when the dialog was cancelled.
 QString AskXlsxPath(QWidget* parent);
+// The same for a file of another kind (its suffix, without the dot), offering a name.
+QString AskSavePath(QWidget* parent, const QString& suffix, const QString& fileName = {});
 
 // Writes the grid to path and opens the file; a file that could not be written is told to the user as
 // failureText (in the form's language) with the reason. False when nothing was written.

@@ -28,6 +28,10 @@ bool fillDemoPrinting(PGconn* conn, int year, int month, std::string* error);
 // roles that print them.
 bool fillDemoReports(PGconn* conn, int year, int month, std::string* error);
 
+// Stock norms of some goods, the goods balances per stock of the trade window's stock list, and buyers'
+// orders of the last days with their reservations, which last three days.
+bool fillDemoPlan(PGconn* conn, int year, int month, std::string* error);
+
 // The rights roles that open something up, for the user who makes the demo: its administrator.
 bool fillDemoRights(PGconn* conn, int year, int month, std::string* error);
 

@@ -703,7 +703,7 @@ bool generate(PGconn* conn, const Options& o, Result* result, std::string* error
         last ? Day{last->year, last->month, 1} : addMonths(first.year, first.month, months - 1);
     if (o.demo)
         for (auto* fill : {fillDemoGoods, fillDemoPayroll, fillDemoPrinting, fillDemoReports, fillDemoRights,
-                           fillDemoCards, fillDemoTrade, fillDemoDictionaries})
+                           fillDemoCards, fillDemoTrade, fillDemoDictionaries, fillDemoPlan})
             if (!fill(conn, lastMonth.year, lastMonth.month, error))
                 return fail();
     PgResult counts = s.exec("select (select count(*) from dbo.UnSaldo), "
