@@ -84,6 +84,8 @@ void TPlanTab::prepare(const TradeTabContext& context) {
     Date_1_Zakaz->setDate(work);
     Date_2_Zakaz->setDate(QDate(work.year(), work.month(), work.daysInMonth()));
     guarded(this, [&] { LoadBtnIcon(Q_Var, Btn_Zakaz, QStringLiteral("LOAD"), 50); });
+    if (!Btn_Zakaz->Glyph.isNull())
+        Btn_Zakaz->setText(QString()); // the picture with its hint
 }
 
 TPlanTab::~TPlanTab() {
@@ -154,7 +156,12 @@ void TPlanTab::buildUi() {
     connect(P_XLS, &QAction::triggered, this, [this] { ExportExcel(); });
     connect(P_Order, &QAction::triggered, this, [this] { MakeDocument(orderType); });
     connect(P_Transfer, &QAction::triggered, this, [this] { MakeDocument(transferType); });
-    connect(Grid_60->view(), &QTreeView::doubleClicked, this, [this] { OpenGoodsCard(); });
+    connect(Grid_60->view(), &QTreeView::doubleClicked, this, [this](const QModelIndex& at) {
+        // A double click into the quantity edits it; elsewhere it opens the goods card.
+        const TmGridColumn* c = Grid_60->column(at.column());
+        if (!c || c->fieldName() != u"San")
+            OpenGoodsCard();
+    });
     connect(Grid_60, &TmGrid::columnMoved, this, [this](TmGridColumn* c) {
         if (cx_.Srm)
             ViewSaveColumnState(*Grid_60, GridLayoutFile(*cx_.Srm), layoutSection(), c);
@@ -258,8 +265,6 @@ void TPlanTab::Btn_ZakazClick() {
         if (!Ch_Stock->isChecked())
             stocks.clear();
         buildColumns(stocks);
-        if (cx_.Srm)
-            ViewLoadColumns(*Grid_60, GridLayoutFile(*cx_.Srm), layoutSection());
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         PlanOptions o;
         o.d1 = Date_1_Zakaz->date();
@@ -274,6 +279,10 @@ void TPlanTab::Btn_ZakazClick() {
         Mem_60.setParams(st.params);
         if (!Mem_60.open())
             throw db::DbException(Mem_60.lastError());
+        // Titles and the first rows read whole, then the user's own layout.
+        Grid_60->fitToContent();
+        if (cx_.Srm)
+            ViewLoadColumns(*Grid_60, GridLayoutFile(*cx_.Srm), layoutSection());
     });
 }
 

@@ -90,6 +90,7 @@ void TReserveTab::Btn_ReserveClick() {
         Q_ReserveGoods.setSql(ReserveSql());
         if (!Q_ReserveGoods.open())
             throw db::DbException(Q_ReserveGoods.lastError());
+        Grid_ReserveGrid->fitToContent();
     });
 }
 

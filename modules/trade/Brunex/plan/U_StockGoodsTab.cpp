@@ -119,6 +119,7 @@ void TStockGoodsTab::open(const QString& sql, const std::vector<Variant>& params
     Q_StockGoods.setParams(params);
     if (!Q_StockGoods.open())
         throw db::DbException(Q_StockGoods.lastError());
+    Grid_StockGoods->fitToContent();
 }
 
 void TStockGoodsTab::Btn_LoadStockGoodsClick() {
