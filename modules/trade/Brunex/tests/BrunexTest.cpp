@@ -17,11 +17,12 @@
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 using namespace zelm;
 using namespace zelm::test;
@@ -325,6 +326,20 @@ TEST_F(BrunexTest, TheBuyersJournalShowsPaymentsAndDebts) {
                     .join(' ');
     EXPECT_EQ(rows, (QStringList{"Покупатель B 200.00 150.00 50.00", "Покупатель B 100.00  100.00"}));
 
+    // A double click opens the sale in the module its kind names, as the journal opens it.
+    QStringList opened;
+    {
+        ScopedModalHook hook([&](QWidget* w) {
+            opened << w->windowTitle();
+            w->close();
+        });
+        QTreeView* view = docs.view();
+        const QRect r = view->visualRect(view->model()->index(0, 3));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    EXPECT_EQ(opened.size(), 1) << dialogs.messages.size();
+
     QTest::mouseClick(sheet->Ch_Swod_62, Qt::LeftButton);
     ASSERT_TRUE(sheet->summaryActive());
     const TmGrid& buyers = *sheet->V_62_S;
@@ -350,7 +365,8 @@ TEST_F(BrunexTest, TheWindowFollowsTheSettingsAndTheHostsExport) {
         EXPECT_TRUE(shifts->V_350->columnByName("V_350_K_2")->visible());
     }
     WriteLvl(Q_Var, srm.VarID, Variant("VALUTESINGLE"), true);
-    exec("delete from dbo.Object_Msk where MasterID = 'LIST' and CodeID = dbo.ObjectID('ACCOUNTTEMA', 'A_50_V')");
+    exec("delete from dbo.Object_Msk where MasterID = 'LIST' and CodeID = dbo.ObjectID('ACCOUNTTEMA', "
+         "'A_50_V')");
     auto form = openForm();
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->findChild<QComboBox*>("C_Valute_1")->isHidden());
