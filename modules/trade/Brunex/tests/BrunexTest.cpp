@@ -9,7 +9,9 @@
 #include "controls/mGrid.h"
 #include "controls/mGridColumn.h"
 #include "platform/Modal.h"
+#include "platform/ModuleLoader.h"
 #include "platform/Window.h"
+#include "runtime/ExportTypes.h"
 #include "runtime/F_DataSetValues.h"
 
 #include <QCheckBox>
@@ -394,4 +396,29 @@ TEST_F(BrunexTest, TheWindowFollowsTheSettingsAndTheHostsExport) {
     sheet->Load();
     exportTo(receipts);
     EXPECT_TRUE(QFileInfo::exists(receipts));
+}
+
+// Interface type 0 makes the window one of its own, not a part of the parent; Esc anywhere in it stops a
+// running row loop.
+TEST_F(BrunexTest, TypeZeroIsATopLevelWindowAndEscStopsLoops) {
+    Module module("Brunex.dll");
+    ASSERT_TRUE(module.isLoaded()) << module.errorText().toStdString();
+    auto* docPrg = module.function<exports::FormModule>("Doc_Prg");
+    ASSERT_TRUE(docPrg);
+    QWidget parent;
+    parent.resize(800, 600);
+    parent.show();
+    QWidget* form = docPrg(nullptr, 0, 11, &parent, 0, 0, 800, 600, &ds, &srm);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->parentWidget(), nullptr);
+    EXPECT_TRUE(form->isWindow());
+    EXPECT_TRUE(form->isVisible());
+    module.function<void(QObject*)>("DelW")(form);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    auto main = openForm();
+    ASSERT_TRUE(main);
+    EXPECT_FALSE(main->BreakFlg);
+    QTest::keyClick(main->findChild<QWidget*>("V_Rating")->findChild<QTreeView*>(), Qt::Key_Escape);
+    EXPECT_TRUE(main->BreakFlg);
 }
