@@ -175,6 +175,31 @@ TEST_F(InwTest, ARowIsEditedInTheRowDialog) {
     EXPECT_EQ(opened.last(), "TForm_Goods");
 }
 
+// The window's advanced search in the stocktaking mode: the sheet's rows one by one, whatever the detail
+// flag, narrowed by code start (digits), title, the goods' group title and model.
+TEST_F(InwTest, AdvancedSearchNarrowsTheSheetByTheGoods) {
+    clickMenu(modeStocktaking, calculate);
+    const QString group = object("GROUPGOODS", "GR", "Канцтовары");
+    exec("insert into dbo.VarRvl (MasterID, FieldName, RVL) values ($1::uuid, 'GROUP', $2::uuid)",
+         {Variant(goodsY), Variant(group)});
+    exec("insert into dbo.VarMvl (MasterID, FieldName, MVL) values ($1::uuid, 'MODEL', 'A-4')",
+         {Variant(goodsX)});
+    detail = false;
+    const struct {
+        kelvane::InwFilter filter;
+        QStringList codes;
+    } cases[] = {
+        {{}, {"X", "Y"}},           {{.text = "товар y"}, {"Y"}},
+        {{.group = "канц"}, {"Y"}}, {{.model = "a-4"}, {"X"}},
+        {{.text = "7"}, {}},        {{.text = "'; drop table dbo.DocInw; --"}, {}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(sheet->advancedSearch(c.filter));
+        EXPECT_EQ(column("Un_2"), c.codes) << c.filter.text.toStdString() << c.filter.group.toStdString();
+        EXPECT_TRUE(sheet->grid()->columnByField("Un_3")->visible());
+    }
+}
+
 TEST(InwDraw, CellColoursFollowTheValues) {
     using kelvane::inwCellColours;
     EXPECT_FALSE(inwCellColours("San_I", Variant(3), true).background.isValid());
