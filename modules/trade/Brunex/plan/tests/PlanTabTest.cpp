@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace zelm;
 using namespace zelm::test;
@@ -118,6 +119,28 @@ TEST_F(PlanTabTest, ThePeriodListsGoodsWithBalanceRowsAndTheirMoves) {
     EXPECT_EQ(tab.Mem_60.recordCount(), 3);
     EXPECT_EQ(cell(tab, "G-3", "V_60_San_E"), "");
     EXPECT_EQ(cell(tab, "G-1", "V_60_Title_Agent"), "Поставщик один");
+}
+
+TEST_F(PlanTabTest, ASupplierCodeKeepsTheGoodsOfItsReceiptsInThePeriod) {
+    const QString other = object("CONTRAGENT", "P2", "Поставщик два");
+    for (const auto& [agent, goods, day] :
+         {std::tuple{supplier, flour, QDate(2024, 3, 2)}, std::tuple{other, sugar, QDate(2024, 3, 2)},
+          std::tuple{supplier, sugar, QDate(2024, 2, 20)}}) {
+        const Variant doc =
+            value("insert into dbo.DocHeader (VDCID, TypeDoc, DocDate, Date_Up, AgentID) values "
+                  "(dbo.VDCIDDFT(310), 310, $1::date, date_trunc('month', $1::date), $2::uuid) "
+                  "returning Rowguid::text",
+                  {Variant::fromDate(day), Variant(agent)});
+        exec("insert into dbo.DocAction (MasterID, Ord, Cor_2_ID) values ($1::uuid, 1, $2::uuid)",
+             {doc, Variant(goods)});
+    }
+    TPlanTab tab(conn);
+    tab.prepare(cx);
+    show(tab);
+    QTest::keyClicks(tab.C_Hux, "P1");
+    load(tab);
+    EXPECT_EQ(tab.Mem_60.recordCount(), 1) << "sugar came from P1 only before the period";
+    EXPECT_EQ(rowOf(tab, "G-1"), 0);
 }
 
 TEST_F(PlanTabTest, PerStockColumnsAreNamedByTheStocksAndKeepALayoutOfTheirOwn) {
