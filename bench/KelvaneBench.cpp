@@ -133,17 +133,21 @@ const std::string fairDetailed =
 // Goods by stocks: per goods and price its quantity at each of the 20 stocks, the total and the amount,
 // with the goods' group, title and unit.
 std::string fairByStocks(const std::vector<std::string>& stocks) {
-    std::string perStock;
-    for (size_t i = 0; i < stocks.size(); ++i)
-        perStock += ", sum(s.San_D_E) filter (where s.Un_1_ID = '" + stocks[i] + "')";
-    return "select s.Un_2_ID, g.Code, g.Title, gt.Title, mu.Title, s.Price, g.Price" + perStock +
-           ", sum(s.San_D_E), sum(s.Pul_D_E) from dbo.UnSaldo s join dbo.Object g on g.RowGuid = s.Un_2_ID"
+    std::string perStock, shown;
+    for (size_t i = 0; i < stocks.size(); ++i) {
+        perStock += ", sum(San_D_E) filter (where Un_1_ID = '" + stocks[i] + "') as q" + std::to_string(i);
+        shown += ", s.q" + std::to_string(i);
+    }
+    return "select s.Un_2_ID, g.Code, g.Title, gt.Title, mu.Title, s.Price, g.Price" + shown +
+           ", s.San, s.Pul from (select Un_2_ID, Price" + perStock +
+           ", sum(San_D_E) as San, sum(Pul_D_E) as Pul from dbo.UnSaldo where Date_Up = $1::date and UnitID "
+           "in " +
+           accountsOf +
+           " group by 1, 2) s join dbo.Object g on g.RowGuid = s.Un_2_ID and g.ClassID = 'GOODS'"
            " left join dbo.VarRvl gr on gr.MasterID = s.Un_2_ID and gr.FieldName = 'GROUP'"
            " left join dbo.Object gt on gt.RowGuid = gr.RVL"
            " left join dbo.VarRvl m1 on m1.MasterID = s.Un_2_ID and m1.FieldName = 'MEASURE'"
-           " left join dbo.Object mu on mu.RowGuid = m1.RVL"
-           " where s.Date_Up = $1::date and g.ClassID = 'GOODS' and s.UnitID in " +
-           accountsOf + " group by s.Un_2_ID, g.RowGuid, gt.Title, mu.Title, s.Price order by g.Code";
+           " left join dbo.Object mu on mu.RowGuid = m1.RVL order by g.Code";
 }
 // The figures alone: quantity and amount per account, stock, goods and price, as stored.
 const std::string figuresGrouped =

@@ -627,8 +627,20 @@ qint64 TForm_MS::onNotice(int wParam, qint64 lParam) {
             moveCardRow(CardView, lParam == 4 ? -1 : 1);
             break;
         case 2:
+            // A new goods: the card has no row of the list to stand on yet.
+            if (CardView == V_Domain)
+                OpenRecDll->RowGuid = Variant::null();
+            break;
         case 3:
-            // The lists are read-only results; a new or deleted goods shows at the next load.
+            // The dictionary reads its goods again, without the one deleted; the balance lists are
+            // read-only results that the next load brings up to date.
+            if (CardView == V_Domain) {
+                guarded(this, [&] { Q_Domain.refresh(); });
+                const int row = V_Domain->currentRow();
+                OpenRecDll->RowGuid = row >= 0 && Q_Domain.recordCount() > 0
+                                          ? V_Domain->value(row, QStringLiteral("RowGuid"))
+                                          : Variant::null();
+            }
             break;
         default:
             break;
