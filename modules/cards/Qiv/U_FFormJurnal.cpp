@@ -257,6 +257,8 @@ void TFormJurnal::setRowInput(const QString& field, const QString& text) {
             q.field(QStringLiteral("Ord"))
                 .setValue(text.trimmed().isEmpty() ? Variant::null() : Variant(ord));
         }
+        // The account's title shows at once.
+        q.recalculate();
     } catch (const db::DbException& e) {
         showInfo(this, SqlErrorText(e.error(), QString()));
     }

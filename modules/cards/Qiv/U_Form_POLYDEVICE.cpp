@@ -152,7 +152,7 @@ void TForm_POLYDEVICE::buildCard() {
     Grid->addColumn(QStringLiteral("Code"), QStringLiteral("Код"), 80);
     Grid->addColumn(QStringLiteral("Title"), QStringLiteral("Наименование"), 220)->setReadOnly(true);
     Grid->addColumn(QStringLiteral("Knv"), QStringLiteral("2-е изм."), 56)->setReadOnly(true);
-    Grid->addColumn(QStringLiteral("Title_Measure"), QStringLiteral("Ед.изм."), 70)->setReadOnly(true);
+    Grid->addColumn(QStringLiteral("Title_Measure"), QStringLiteral("Ед.изм."), 90)->setReadOnly(true);
     Grid->addColumn(QStringLiteral("San"), QStringLiteral("К-во"), 90)
         ->setDisplayFormat(QStringLiteral("#########.#######"));
     Grid->addColumn(QStringLiteral("Price"), QStringLiteral("Цена"), 90)
@@ -256,6 +256,7 @@ void TForm_POLYDEVICE::Btn_Ins_CClick() {
         q.field(QStringLiteral("State")).setValue(Variant(0));
         q.field(QStringLiteral("Knv")).setValue(Variant(false));
         q.field(QStringLiteral("Ord")).setValue(ord);
+        q.recalculate();
     } catch (const db::DbException& e) {
         showInfo(this, SqlErrorText(e.error(), QString()));
         return;
@@ -314,6 +315,8 @@ void TForm_POLYDEVICE::setRowInput(const QString& field, const QString& text) {
     } catch (const db::DbException& e) {
         showInfo(this, SqlErrorText(e.error(), QString()));
     }
+    // The kind's name, the title and the measure follow what was typed at once.
+    q.recalculate();
     Btn_Pst_C->setEnabled(rowEditing(q));
 }
 
@@ -393,6 +396,7 @@ void TForm_POLYDEVICE::pickComponent() {
             return;
         q.field(QStringLiteral("Code")).setValue(code);
         codeChanged(code.toString());
+        q.recalculate();
     } catch (const db::DbException& e) {
         showInfo(this, SqlErrorText(e.error(), QString()));
     }

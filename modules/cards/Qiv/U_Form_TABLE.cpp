@@ -298,6 +298,8 @@ void TForm_TABLE::setRowInput(const QString& field, const QString& text) {
             q.field(QStringLiteral("Razdel")).setValue(Variant(text.toInt()));
         else
             q.field(field).setValue(Variant(text));
+        // The alignment's name shows at once.
+        q.recalculate();
     } catch (const db::DbException& e) {
         showInfo(this, SqlErrorText(e.error(), QString()));
     }

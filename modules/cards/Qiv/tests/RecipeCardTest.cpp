@@ -72,7 +72,7 @@ protected:
 TEST_F(RecipeCard, RowsTypedInGetTheirSumsAndTheFooterTheTotal) {
     RecDll rec = record(recipe, "POLYDEVICE");
     QStringList pickers;
-    QString footer, tab, caption;
+    QString footer, tab, caption, shownBeforeSave;
     caption = open("Qiv_POLYDEVICE", rec, [&](QWidget* form) {
         if (form->objectName() != "TForm_POLYDEVICE") {
             pickers << form->windowTitle();
@@ -84,6 +84,11 @@ TEST_F(RecipeCard, RowsTypedInGetTheirSumsAndTheFooterTheTotal) {
         EXPECT_TRUE(child(form, "Tab_General")->findChild<QWidget*>()); // Item's attribute page
         click(form, "Btn_Ins_C");
         typeCell(form, "Code", "P80");
+        TmGrid* grid = cardGrid(form);
+        // Kind, title and measure show before the row is stored.
+        shownBeforeSave = grid->displayText(0, grid->columnByField("StateName")) + "|" +
+                          grid->displayText(0, grid->columnByField("Title")) + "|" +
+                          grid->displayText(0, grid->columnByField("Title_Measure"));
         typeCell(form, "Price", "10");
         typeCell(form, "San", "500");
         click(form, "Btn_Pst_C");
@@ -102,11 +107,11 @@ TEST_F(RecipeCard, RowsTypedInGetTheirSumsAndTheFooterTheTotal) {
         typeCell(form, "San", "4");
         typeCell(form, "Price", "3");
         click(form, "Btn_Pst_C");
-        TmGrid* grid = cardGrid(form);
         footer = grid->footerText(grid->columnByField("Pul"));
     });
     EXPECT_EQ(caption, "Печатные машины");
     EXPECT_EQ(tab, "Общие");
+    EXPECT_EQ(shownBeforeSave, "Сырьё|Бумага 80 г/м2|кг");
     EXPECT_EQ(pickers.size(), 1);
     EXPECT_EQ(rows(recipe),
               QStringList({"1:0:P80:500:10:5", "2:0:P80:500:10:5", "3:1:C7:3:2.5:7.5", "4:0:L1:4:3:0"}))
