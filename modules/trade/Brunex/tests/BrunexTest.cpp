@@ -103,6 +103,15 @@ TEST_F(BrunexTest, TheSalesJournalTotalsEachGoodsAndPriceByDocumentKind) {
     EXPECT_EQ(grid.shownRows().size(), 3);
     EXPECT_EQ(grid.footerText(grid.columnByName("V_Rating_Sum")), "310.00");
     EXPECT_EQ(grid.footerText(grid.columnByName("V_Rating_GoodsSumCredit")), "200.00");
+    // In boxes: X comes two to a box, Y has no boxes.
+    exec("insert into dbo.VarFvl (MasterID, FieldName, FVL) values ($1::uuid, 'BLOCKCOUNT', 2)",
+         {Variant(ids["X"])});
+    QTest::mouseClick(sheet->Ch_Client_Rating, Qt::LeftButton);
+    QTest::mouseClick(sheet->Ch_Box, Qt::LeftButton);
+    QTest::mouseClick(sheet->Btn_Rating, Qt::LeftButton);
+    EXPECT_TRUE(grid.columnByName("V_Rating_San_1")->visible());
+    EXPECT_EQ(lines(grid, {"КолПродажа", "San_1", "San_2"}),
+              (QStringList{"X:5.0000 2.0000 1.0000", "Y:2.0000 2.0000 0.0000"}));
     // The routine that answers one goods row of a document agrees with the journal's own reckoning.
     EXPECT_EQ(value("select dbo.GoodsSumCredit(0, $1::uuid, $2::uuid, '2024-03-31')::text",
                     {Variant(ids["X"]), Variant(a)})
