@@ -2,9 +2,12 @@
 // into everything that names the warehouse, or into nothing.
 #include "QivFixture.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QTimer>
 
@@ -130,6 +133,34 @@ TEST_F(StockCard, TypeAccountAndDepartmentAreWrittenAndTheUsersShown) {
         choose(form, "");
     });
     EXPECT_EQ(value("select dbo.GetIvl($1::uuid, 'TYPESTOCK')", {Variant(id)}).toInt(), 0);
+}
+
+// The users that list the warehouse are ticked in Pellacor's dialog; the card shows them after it.
+TEST_F(StockCard, TheUsersTickedInTheDialogListTheWarehouse) {
+    const QString id = object("STOCK", "S3", "Склад цеха");
+    const QString user = object("USERS", "sklad3", "Кладовщик");
+    RecDll rec = record(id, "STOCK");
+    QStringList forms;
+    QString users;
+    open("Qiv_STOCK", rec, [&](QWidget* form) {
+        forms << form->objectName();
+        if (form->objectName() == "TDlg_Msk") {
+            auto* list = child<QListWidget>(form, "V_Check");
+            const QList<QListWidgetItem*> found = list->findItems("sklad3", Qt::MatchStartsWith);
+            ASSERT_EQ(found.size(), 1);
+            found.first()->setCheckState(Qt::Checked);
+            QTest::mouseClick(child<QAbstractButton>(form, "Btn_Save"), Qt::LeftButton);
+            return;
+        }
+        form->findChild<QAction*>("C_User_Btn")->trigger();
+        users = text(form, "C_User");
+    });
+    EXPECT_EQ(forms, QStringList({"TForm_Stock", "TDlg_Msk"}));
+    EXPECT_EQ(users, "sklad3");
+    EXPECT_EQ(count("select count(*) from dbo.Object_Msk where MasterID = 'STOCKUSER' and CodeID = $1::uuid "
+                    "and MskID = $2::uuid",
+                    {Variant(user), Variant(id)}),
+              1);
 }
 
 TEST_F(StockCard, ANewIdentifierReachesEveryRowThatNamedTheWarehouseAndTheListHearsOfIt) {
