@@ -156,12 +156,8 @@ void TPlanTab::buildUi() {
     connect(P_XLS, &QAction::triggered, this, [this] { ExportExcel(); });
     connect(P_Order, &QAction::triggered, this, [this] { MakeDocument(orderType); });
     connect(P_Transfer, &QAction::triggered, this, [this] { MakeDocument(transferType); });
-    connect(Grid_60->view(), &QTreeView::doubleClicked, this, [this](const QModelIndex& at) {
-        // A double click into the quantity edits it; elsewhere it opens the goods card.
-        const TmGridColumn* c = Grid_60->column(at.column());
-        if (!c || c->fieldName() != u"San")
-            OpenGoodsCard();
-    });
+    // A double click into the quantity starts its edit, and the view then reports no double click.
+    connect(Grid_60->view(), &QTreeView::doubleClicked, this, [this] { OpenGoodsCard(); });
     connect(Grid_60, &TmGrid::columnMoved, this, [this](TmGridColumn* c) {
         if (cx_.Srm)
             ViewSaveColumnState(*Grid_60, GridLayoutFile(*cx_.Srm), layoutSection(), c);

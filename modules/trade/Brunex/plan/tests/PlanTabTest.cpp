@@ -178,6 +178,23 @@ TEST_F(PlanTabTest, TypedQuantitiesBecomeAnOrderNumberedByTheServer) {
     tab.prepare(cx);
     show(tab);
     load(tab);
+    // A double click into the quantity edits it; elsewhere in the row it opens the goods card.
+    for (const auto& [column, card] : {std::pair{"V_60_San", ""}, std::pair{"V_60_Title", "TForm_Qiv"}}) {
+        QStringList cards;
+        ScopedModalHook hook([&](QWidget* form) {
+            cards << form->objectName();
+            form->close();
+        });
+        QTreeView* view = tab.Grid_60->view();
+        const QRect at =
+            view->visualRect(view->model()->index(0, tab.Grid_60->columnByName(column)->index()));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at.center());
+        EXPECT_EQ(cards.join(','), card) << column;
+        if (QWidget* editor = QApplication::focusWidget(); editor && editor != view)
+            QTest::keyClick(editor, Qt::Key_Escape);
+    }
+    QApplication::setActiveWindow(&tab);
     typeQuantity(tab, "G-1", "4");
     typeQuantity(tab, "G-2", "-1");
     EXPECT_EQ(cell(tab, "G-1", "V_60_Pul"), "40.00");
