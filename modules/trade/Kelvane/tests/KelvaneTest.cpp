@@ -242,6 +242,51 @@ TEST_F(KelvaneTest, DetailShowsEachBatchAndTheGroupedListSumsThemPerPrice) {
     });
 }
 
+TEST_F(KelvaneTest, ValidityDatesListBatchesDueWithinTheirWarningDaysAndConsignmentNarrowsTheDetail) {
+    setFlag("GOODSDATEVALID");
+    exec("insert into dbo.VarIvl (MasterID, FieldName, IVL) values ($1::uuid, 'INFORMDAY', 10)", {srm.VarID});
+    const QString x = object("GOODS", "X1", "Йогурт");
+    const QString y = object("GOODS", "Y1", "Сыр");
+    const QString z = object("GOODS", "Z1", "Масло");
+    exec("insert into dbo.VarIvl (MasterID, FieldName, IVL) values ($1::uuid, 'INFORMDAY', 40)",
+         {Variant(z)});
+    struct Batch {
+        QString goods;
+        const char* code;
+        int days; // validity from today
+        bool consigned;
+    };
+    const Batch batches[] = {{x, "PX", 5, false}, {y, "PY", 30, true}, {z, "PZ", 30, false}};
+    for (const Batch& b : batches) {
+        const QString id = value("insert into dbo.Aso (MasterID, Code, DateID, HuxID) values ($1::uuid, $2, "
+                                 "current_date + $3::int, $4::uuid) returning Rowguid",
+                                 {Variant(b.goods), Variant(QString::fromLatin1(b.code)), Variant(b.days),
+                                  b.consigned ? Variant(supplier) : Variant::null()})
+                               .toString();
+        exec("select dbo.Post_Entry(null, null, null, 310, 1, '2024-02-03', $1::uuid, $2::uuid, $3::uuid, "
+             "$4::uuid, "
+             "$5::uuid, $6::uuid, null, null, 60, 2, 30)",
+             {Variant(a41), Variant(stock), Variant(b.goods), Variant(id), Variant(a60), Variant(supplier)});
+    }
+    open([&](QWidget* form) {
+        // Due within the settings' ten days, or the goods' own forty.
+        chooseMode(form, "Сроки годности");
+        EXPECT_EQ(column(form, "V_Card", "Наименование"), (QStringList{"Йогурт", "Масло"}));
+        chooseMode(form, "Картотека ");
+        auto* detail = form->findChild<QCheckBox*>(QStringLiteral("Ch_Series"));
+        auto* consignment = form->findChild<QCheckBox*>(QStringLiteral("L_Pay_4"));
+        consignment->setChecked(true);
+        reload(form);
+        // The grouped list ignores the box; the detailed one keeps the consigned batch alone.
+        EXPECT_EQ(column(form, "V_Card", "Наименование").size(), 3);
+        QTest::mouseClick(detail, Qt::LeftButton);
+        reload(form);
+        EXPECT_EQ(column(form, "V_Card", "Партия"), QStringList{"PY"});
+        EXPECT_EQ(column(form, "V_Card", "Поставщик").size(), 1);
+        QTest::mouseClick(detail, Qt::LeftButton);
+    });
+}
+
 TEST_F(KelvaneTest, TheTreeFiltersByStockAndADroppedGoodsMovesIntoTheGroupInOneChange) {
     setFlag("ISGROUP");
     const QString other = object("STOCK", "W2", "Склад два");
