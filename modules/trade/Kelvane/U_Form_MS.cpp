@@ -453,6 +453,18 @@ void TForm_MS::restoreLayout(TmGrid* grid, const QString& layoutSection) {
 
 void TForm_MS::setLevel(QWidget* level) {
     Grid->setCurrentWidget(level);
+    showNotLoaded();
+}
+
+void TForm_MS::showNotLoaded() {
+    if (!L_NotLoaded) {
+        L_NotLoaded = new QLabel(text(QStringLiteral("Данные не загружены")), V_Card->view()->viewport());
+        L_NotLoaded->setObjectName(QStringLiteral("L_NotLoaded"));
+        L_NotLoaded->setAlignment(Qt::AlignCenter);
+        L_NotLoaded->setEnabled(false);
+    }
+    L_NotLoaded->setGeometry(V_Card->view()->viewport()->rect());
+    L_NotLoaded->setVisible(!Q_Goods.isActive());
 }
 
 void TForm_MS::loadButtonPressed(int x) {
@@ -506,6 +518,7 @@ void TForm_MS::Btn_LoadClick() {
             break;
         }
     });
+    showNotLoaded();
 }
 
 void TForm_MS::enterCard(int windowMode) {
@@ -597,6 +610,8 @@ void TForm_MS::openDataset(db::Dataset& ds, const SqlText& sql) {
     ds.setParams(sql.params);
     if (!ds.open())
         throw db::DbException(ds.lastError());
+    if (&ds == &Q_Goods)
+        showNotLoaded();
 }
 
 qint64 TForm_MS::onNotice(int wParam, qint64 lParam) {
@@ -717,6 +732,8 @@ bool TForm_MS::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    if (L_NotLoaded && watched == V_Card->view()->viewport() && event->type() == QEvent::Resize)
+        L_NotLoaded->setGeometry(V_Card->view()->viewport()->rect());
     if (watched == C_Search) {
         if (event->type() == QEvent::FocusIn) {
             QPalette pal = C_Search->palette();

@@ -141,6 +141,9 @@ public:
     TmBtn* Btn_Option = nullptr;
     TmBtn* Btn_Stock = nullptr;
     QLabel* L_Valute = nullptr;
+    // "Данные не загружены" over the card list while it holds no result.
+    QLabel* L_NotLoaded = nullptr;
+    void showNotLoaded();
     QComboBox* C_Valute = nullptr;
     QLineEdit* C_Search = nullptr;
     QCheckBox* Ch_Series = nullptr;

@@ -193,7 +193,11 @@ TEST_F(KelvaneTest, TheCardFileListsTheBalancesOfTheWorkingMonthAndTheirTotal) {
     open([&](QWidget* form) {
         // Nothing is read until the user asks.
         EXPECT_TRUE(column(form, "V_Card", "Наименование").isEmpty());
+        auto* notLoaded = form->findChild<QWidget*>(QStringLiteral("L_NotLoaded"));
+        ASSERT_TRUE(notLoaded);
+        EXPECT_TRUE(notLoaded->isVisible());
         reload(form);
+        EXPECT_FALSE(notLoaded->isVisible());
         EXPECT_EQ(column(form, "V_Card", "Наименование"), (QStringList{"Гвозди", "Шурупы"}));
         EXPECT_EQ(column(form, "V_Card", "К-во"), (QStringList{"10", "4"}));
         EXPECT_EQ(column(form, "V_Card", "Сумма"), (QStringList{"300.00", "100.00"}));
