@@ -156,6 +156,36 @@ TEST_F(ReportLineCards, CopyingAddsTheOtherLinesRowsWithTheirNumbersAndComments)
               "банк");
 }
 
+// Stepping to the next line keeps the direction checked and shows that line's list of it.
+TEST_F(ReportLineCards, TheNextLineShowsItsOwnListOfTheCheckedDirection) {
+    const QString first = object("JURNAL", "11", "Первая");
+    const QString second = object("JURNAL", "12", "Вторая");
+    exec("insert into dbo.Object_Msk (MasterID, CodeID, CodeMsk, MskID, Ord) values "
+         "('LISTDBT', $1::uuid, '60', dbo.ObjectID('ACCOUNT', '60'), 1), "
+         "('LISTDBT', $2::uuid, '62', dbo.ObjectID('ACCOUNT', '62'), 1), "
+         "('LISTCRT', $2::uuid, '51', dbo.ObjectID('ACCOUNT', '51'), 1)",
+         {Variant(first), Variant(second)});
+    NoticeRecorder list;
+    RecDll rec = record(first, "JURNAL");
+    list.onNotice = [&](int, qint64 action) {
+        if (action == 5)
+            rec.RowGuid = Variant(second);
+    };
+    QStringList shown;
+    open(
+        "Qiv_JURNAL", rec,
+        [&](QWidget* form) {
+            QTest::mouseClick(child(form, "Ch_CorAccount"), Qt::LeftButton, {}, QPoint(6, 6));
+            TmGrid* grid = cardGrid(form);
+            shown << text(form, "C_Code") + ":" + grid->displayText(0, grid->columnByField("CodeMsk"));
+            click(form, "Btn_Next");
+            shown << text(form, "C_Code") + ":" + grid->displayText(0, grid->columnByField("CodeMsk"));
+            EXPECT_TRUE(child<QRadioButton>(form, "Ch_CorAccount")->isChecked());
+        },
+        list.handle());
+    EXPECT_EQ(shown, QStringList({"11:60", "12:62"}));
+}
+
 TEST_F(ReportLineCards, AMemorialOrderLineShowsItsListsAndTheAnalyticsOfItsFirstAccount) {
     const QString parent = object("MEMORD", "1", "Раздел");
     const QString line =
