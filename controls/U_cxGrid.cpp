@@ -4,6 +4,7 @@
 #include "platform/IniFile.h"
 #include "platform/ModuleLoader.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelm {
@@ -15,6 +16,7 @@ const QString visibleKey = QStringLiteral("_Visible");
 const QString widthKey = QStringLiteral("_Width");
 const QString sortKey = QStringLiteral("_SortIndex");
 const QString orderKey = QStringLiteral("_SortOrder");
+const QString indexKey = QStringLiteral("_Index");
 
 const TmGrid* gridOf(const QModelIndex& record) {
     const auto* model = qobject_cast<const GridModel*>(record.model());
@@ -130,6 +132,43 @@ bool ViewSaveColumnWidth(TmGrid&, const QString& iniFile, const QString& section
         return false;
     IniFile ini(iniFile);
     return ini.writeInteger(section, column->fieldName() + widthKey, column->width());
+}
+
+void ViewLoadNamedColumns(TmGrid& view, const QString& iniFile, const QString& section) {
+    const IniFile ini(iniFile);
+    view.beginUpdate();
+    QList<std::pair<int, TmGridColumn*>> places;
+    for (int i = 0; i < view.columnCount(); ++i) {
+        TmGridColumn* c = view.column(i);
+        const QString item = c->name();
+        c->setGroupIndex(ini.readInteger(section, item + groupKey, c->groupIndex()));
+        c->setVisible(ini.readBool(section, item + visibleKey, c->visible()));
+        const int width = ini.readInteger(section, item + widthKey, c->width());
+        c->setWidth(width >= 0 ? width : c->width());
+        places.append({ini.readInteger(section, item + indexKey, c->index()), c});
+    }
+    // Lowest position first, so that each column lands where its key says.
+    std::stable_sort(places.begin(), places.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [position, column] : places)
+        column->setIndex(position);
+    view.endUpdate();
+}
+
+bool ViewSaveNamedColumnState(const QString& iniFile, const QString& section, const TmGridColumn* column) {
+    if (!column)
+        return false;
+    IniFile ini(iniFile);
+    return ini.writeInteger(section, column->name() + groupKey, column->groupIndex()) &&
+           ini.writeBool(section, column->name() + visibleKey, column->visible()) &&
+           ini.writeInteger(section, column->name() + indexKey, column->index());
+}
+
+bool ViewSaveNamedColumnWidth(const QString& iniFile, const QString& section, const TmGridColumn* column) {
+    if (!column)
+        return false;
+    IniFile ini(iniFile);
+    return ini.writeInteger(section, column->name() + widthKey, column->width());
 }
 
 int ItemIDByName(const QModelIndex& record, const QString& itemName) {

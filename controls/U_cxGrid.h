@@ -34,6 +34,14 @@ void ViewKeepLayout(TmGrid& view, const QString& iniFile, const QString& section
 bool ViewSaveColumnWidth(TmGrid& view, const QString& iniFile, const QString& section,
                          const TmGridColumn* column);
 
+// Layouts kept under the columns' component names: group index, visibility and width from the keys of the
+// name followed by "_GroupIndex", "_Visible" and "_Width", then every column's position from "_Index". A
+// missing key keeps the present value.
+void ViewLoadNamedColumns(TmGrid& view, const QString& iniFile, const QString& section);
+// A moved column writes its group index, visibility and position; a resized one its width.
+bool ViewSaveNamedColumnState(const QString& iniFile, const QString& section, const TmGridColumn* column);
+bool ViewSaveNamedColumnWidth(const QString& iniFile, const QString& section, const TmGridColumn* column);
+
 // A record is an index of the grid's model (any column of a row). Items are columns, found by name without
 // regard to case: -1 and Null when there is none, Null for a group row.
 int ItemIDByName(const QModelIndex& record, const QString& itemName);

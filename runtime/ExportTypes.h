@@ -70,6 +70,8 @@ using State = std::int32_t(db::Dataset* DS, QStringList* Lst, Variant Domain, st
                            VarSrm* Srm);
 using StateList = std::int32_t(db::Dataset* DS, Variant Items, Variant Domain, std::int32_t State,
                                VarSrm* Srm);
+// Morvash: SendSms; the phones separated by carriage returns, Unused 0.
+using SendSms = void(db::Dataset* DS, Variant Phones, int Unused, VarSrm* Srm);
 // Comment: Dlg_Comment.
 using Dlg_Comment = void(db::Dataset* DS, Variant MasterId, Variant TypeVar, Variant FieldName,
                          Variant Caption);

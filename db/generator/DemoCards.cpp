@@ -4,7 +4,8 @@ namespace zelm::generator {
 
 namespace {
 
-// A sales agent with a district's buyers, a hall with its tables, colour schemes and an appendix.
+// A sales agent with a district's buyers, a hall with its tables, colour schemes, an appendix, and what
+// the counterparty list shows of counterparties.
 constexpr const char* cardsSql = R"sql(
 insert into dbo.Object (ClassID, Code, Title) values
     ('CODETER', '1', 'Копетдагский этрап'), ('CODETER', '2', 'Багтыярлыкский этрап'),
@@ -74,6 +75,19 @@ insert into dbo.VarTvl (MasterID, FieldName, TVL) values
     (dbo.ObjectID('APPENDIX', '1'), 'HEADER', '<p align="center"><b>Приложение № 1</b> к договору поставки</p>'),
     (dbo.ObjectID('APPENDIX', '1'), 'COL_1', '<p><b>Поставщик</b></p><p>Подпись ______________</p>'),
     (dbo.ObjectID('APPENDIX', '1'), 'COL_2', '<p><b>Покупатель</b></p><p>Подпись ______________</p>')
+on conflict do nothing;
+
+-- The counterparty list: the placeholder that takes the documents of deleted counterparties, buyers' phones
+-- and SMS to them.
+insert into dbo.Object (ClassID, Code, Title) values ('CONTRAGENT', '0', 'Удалённые контрагенты')
+on conflict (ClassID, Code) do nothing;
+insert into dbo.VarMvl (MasterID, FieldName, MVL)
+select b.RowGuid, 'TELEFON', '+993 6' || (1 + b.n % 5) || ' ' || lpad((b.n * 7919 % 1000000)::text, 6, '0')
+  from (select o.RowGuid, row_number() over (order by o.Code) as n from dbo.Object o
+         where o.ClassID = 'CONTRAGENT' and o.Code like 'B%' order by o.Code limit 8) b
+on conflict (MasterID, FieldName) do nothing;
+insert into dbo.VarLvl (MasterID, FieldName)
+select RowGuid, 'SMSHUX' from dbo.Object where ClassID = 'SETTINGS' and Code = '0'
 on conflict do nothing
 )sql";
 

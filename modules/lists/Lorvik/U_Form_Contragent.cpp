@@ -1,59 +1,39 @@
+// The counterparty list's frame: its toolbar, levels, life cycle, the host's requests, keys, the print
+// menu, the form's options and the spreadsheet export.
 #include "U_Form_Contragent.h"
 
+#include "controls/ColorScheme.h"
+#include "controls/GridColor.h"
 #include "controls/GridExcel.h"
+#include "controls/RyMenus.h"
 #include "controls/mBtn.h"
 #include "controls/mGrid.h"
-#include "controls/mGridColumn.h"
-#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
-#include "runtime/ExportTypes.h"
+#include "platform/Window.h"
 #include "runtime/F_DataSetValues.h"
 #include "runtime/F_DataSetWrappers.h"
-#include "runtime/ModuleCall.h"
+#include "runtime/RoleMenu.h"
+#include "runtime/U_Report.h"
 #include "runtime/UserAction.h"
-#include "runtime/ZelmLibIni.h"
+#include "runtime/ZelmLibValues.h"
+#include "runtime/mLang.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace zelm::lorvik {
 
 namespace {
-
 const QString section = QStringLiteral("Контрагенты");
-// The record's MessageID: the card's requests come back with it.
-constexpr int cardMessage = 2;
-
-// $1 the working date, $2 the chosen currency (-1: each counterparty's own where it keeps to one, else the
-// base currency), $3 to $5 the filter codes of group, territory and sales agent (empty: any).
-const QString listSql =
-    QStringLiteral("select x.*, (case when b > 0 then b else 0 end)::numeric(19, 4) as Pul_D,"
-                   " (case when b > 0 then 0 else -b end)::numeric(19, 4) as Pul_C"
-                   " from (select o.RowGuid, o.Code, o.ValidFrom, o.ValidTo, o.Title, o.ClassID,"
-                   "  dbo.GetMvl(o.RowGuid, 'TELEFON') as TELEFON,"
-                   "  dbo.ObjectTitle(1, dbo.GetRvl(o.RowGuid, 'TERID')) as CodeTer,"
-                   "  dbo.ObjectTitle(1, dbo.GetRvl(o.RowGuid, 'GROUP')) as Title_Group,"
-                   "  dbo.GetMvl(o.RowGuid, 'ADRESS') as Street, dbo.GetMvl(o.RowGuid, 'COMMENT') as Comment,"
-                   "  dbo.ObjectTitle(1, dbo.GetRvl(o.RowGuid, 'TORGAGENTCLIENT')) as TorgAgent,"
-                   "  (select max(u.DocDate)::date from dbo.UnAct u where u.Un_1_ID = o.RowGuid) as DateLast,"
-                   "  dbo.P_HuxDateUp(case when $2::int >= 0 then $2::int"
-                   "                       when dbo.GetLvl(o.RowGuid, 'USEONEVALUTE') = 1"
-                   "                       then coalesce(dbo.GetIvl(o.RowGuid, 'VALUTE'), 0) else 0 end,"
-                   "                  o.RowGuid, $1::timestamp) as b"
-                   "  from dbo.Object o where o.ClassID = 'CONTRAGENT'"
-                   "   and ($3 = '' or dbo.GetRvlCode(o.RowGuid, 'GROUP') = $3)"
-                   "   and ($4 = '' or dbo.GetRvlCode(o.RowGuid, 'TERID') = $4)"
-                   "   and ($5 = '' or dbo.ObjectCode(dbo.GetRvl(o.RowGuid, 'TORGAGENTCLIENT')) = $5)) x"
-                   " order by Code");
-
 } // namespace
 
 TForm_Contragent::TForm_Contragent(db::Connection& connection)
@@ -65,23 +45,38 @@ TForm_Contragent::TForm_Contragent(db::Connection& connection)
 }
 
 TForm_Contragent::~TForm_Contragent() {
+    qApp->removeEventFilter(this);
     delete V_Hux; // before its dataset
 }
 
-QLineEdit* TForm_Contragent::filterBox(QWidget* panel, const char* name, const QString& caption,
-                                       const QString& className) {
-    auto* label = new QLabel(caption, panel);
-    auto* box = new QLineEdit(panel);
+QString TForm_Contragent::text(const QString& russian) {
+    try {
+        return Translate(Q_Var, section, russian);
+    } catch (const std::exception&) {
+        return russian;
+    }
+}
+
+bool TForm_Contragent::setting(const char* name) {
+    return Srm && ReadLvl(Q_Var, Srm->VarID, Variant(QString::fromLatin1(name)));
+}
+
+QLineEdit* TForm_Contragent::filterBox(const char* name, const QString& caption, const QString& className,
+                                       QLabel** label) {
+    auto* l = new QLabel(caption, Panel_TOOL);
+    auto* box = new QLineEdit(Panel_TOOL);
     box->setObjectName(QString::fromLatin1(name));
     box->setMaximumWidth(110);
-    label->setBuddy(box);
+    l->setBuddy(box);
     QAction* pick =
         box->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     pick->setObjectName(box->objectName() + QStringLiteral("_Btn"));
     connect(pick, &QAction::triggered, this, [this, box, className] { pickFilter(box, className); });
     box->installEventFilter(this);
-    panel->layout()->addWidget(label);
-    panel->layout()->addWidget(box);
+    Panel_TOOL->layout()->addWidget(l);
+    Panel_TOOL->layout()->addWidget(box);
+    if (label)
+        *label = l;
     return box;
 }
 
@@ -89,243 +84,247 @@ void TForm_Contragent::buildUi() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Panel_TOOL"));
-    auto* tools = new QHBoxLayout(panel);
+    Panel_TOOL = new QWidget(this);
+    Panel_TOOL->setObjectName(QStringLiteral("Panel_TOOL"));
+    Panel_TOOL->setAutoFillBackground(true);
+    auto* tools = new QHBoxLayout(Panel_TOOL);
     tools->setContentsMargins(4, 4, 4, 4);
     tools->setSpacing(4);
-    Btn_Load = addToolButton(panel, "Btn_Load", QStringLiteral("Загрузка"));
-    Btn_Excel = addToolButton(panel, "Btn_Excel", QStringLiteral("Передача таблицы в EXCEL"));
-    for (TmBtn* b : {Btn_Load, Btn_Excel}) {
+    Btn_Load = addToolButton(Panel_TOOL, "Btn_Load", QStringLiteral("Загрузка"));
+    Btn_Ins = addToolButton(Panel_TOOL, "Btn_Ins", QStringLiteral("Новая карточка"));
+    Btn_Del = addToolButton(Panel_TOOL, "Btn_Del", QStringLiteral("Удалить"));
+    Btn_Excel = addToolButton(Panel_TOOL, "Btn_Excel", QStringLiteral("Передача таблицы в EXCEL"));
+    Btn_SMS = addToolButton(Panel_TOOL, "Btn_SMS", QStringLiteral("СМС"));
+    Btn_Prn = addToolButton(Panel_TOOL, "Btn_Prn", QStringLiteral("Печать"));
+    for (TmBtn* b : {Btn_Load, Btn_Ins, Btn_Del, Btn_Excel, Btn_SMS, Btn_Prn}) {
         b->setToolTip(b->text());
         b->setFocusPolicy(Qt::NoFocus);
     }
-    connect(Btn_Load, &QToolButton::clicked, this, &TForm_Contragent::GoodsLoad);
+    connect(Btn_Load, &QToolButton::clicked, this, &TForm_Contragent::Btn_LoadClick);
+    connect(Btn_Ins, &QToolButton::clicked, this, &TForm_Contragent::createContragent);
+    connect(Btn_Del, &QToolButton::clicked, this, &TForm_Contragent::deleteSelected);
     connect(Btn_Excel, &QToolButton::clicked, this, &TForm_Contragent::exportExcel);
-    tools->addWidget(new QLabel(QStringLiteral("Валюта"), panel));
-    C_Valute = new QComboBox(panel);
+    connect(Btn_SMS, &QToolButton::clicked, this, &TForm_Contragent::sendSms);
+    P_Report = new QMenu(this);
+    P_Report->setObjectName(QStringLiteral("P_Report"));
+    P_Report->setToolTipsVisible(false);
+    connect(Btn_Prn, &QToolButton::clicked, this, [this] {
+        if (!P_Report->isEmpty())
+            P_Report->popup(Btn_Prn->mapToGlobal(QPoint(0, Btn_Prn->height())));
+    });
+
+    L_Valute = new QLabel(QStringLiteral("Валюта"), Panel_TOOL);
+    tools->addWidget(L_Valute);
+    C_Valute = new QComboBox(Panel_TOOL);
     C_Valute->setObjectName(QStringLiteral("C_Valute"));
     C_Valute->setMinimumWidth(120);
+    L_Valute->setBuddy(C_Valute);
     tools->addWidget(C_Valute);
     connect(C_Valute, &QComboBox::activated, this, &TForm_Contragent::currencyChosen);
-    tools->addWidget(new QLabel(QStringLiteral("Поиск"), panel));
-    C_Search = new QLineEdit(panel);
+
+    auto* searchLabel = new QLabel(QStringLiteral("Поиск"), Panel_TOOL);
+    tools->addWidget(searchLabel);
+    C_Search = new QLineEdit(Panel_TOOL);
     C_Search->setObjectName(QStringLiteral("C_Search"));
     C_Search->setMaximumWidth(160);
+    searchLabel->setBuddy(C_Search);
+    QAction* find = C_Search->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                        QLineEdit::TrailingPosition);
+    find->setObjectName(QStringLiteral("C_Search_Btn"));
+    connect(find, &QAction::triggered, this, &TForm_Contragent::C_SearchStart);
+    connect(C_Search, &QLineEdit::returnPressed, this, &TForm_Contragent::C_SearchStart);
+    C_Search->installEventFilter(this);
     tools->addWidget(C_Search);
-    connect(C_Search, &QLineEdit::textEdited, this, [this](const QString& text) { search(text); });
-    C_Group = filterBox(panel, "C_Group", QStringLiteral("Группа"), QStringLiteral("CONTRAGENTGROUP"));
-    C_Ter = filterBox(panel, "C_Ter", QStringLiteral("Территория"), QStringLiteral("CODETER"));
-    C_TorgAgent = filterBox(panel, "C_TorgAgent", QStringLiteral("ТоргАгент"), QStringLiteral("MOL"));
-    tools->addStretch(1);
-    outer->addWidget(panel);
 
-    auto* levels = new QTabWidget(this);
-    levels->setObjectName(QStringLiteral("Grid"));
-    levels->setTabPosition(QTabWidget::West);
-    outer->addWidget(levels, 1);
-    V_Hux = new TmGrid(levels);
-    V_Hux->setObjectName(QStringLiteral("V_Hux"));
-    V_Hux->setReadOnly(true);
-    V_Hux->setMultiSelect(true);
-    V_Hux->setFooterVisible(true);
-    V_Hux->setDataset(&Q_Contragent);
-    struct Col {
-        const char* name;
-        const char* caption;
-        const char* field;
-        int width;
-    };
-    const Col cols[] = {{"V_Hux_Rowguid", "ID Контрагента", "RowGuid", 80},
-                        {"C_Code_Hux", "Код", "Code", 70},
-                        {"V_Title_Hux", "Контрагент", "Title", 220},
-                        {"V_Hux_Group", "Группа", "Title_Group", 120},
-                        {"V_Hux_Pul_D_E", "Нам должны", "Pul_D", 100},
-                        {"V_Hux_Pul_C_E", "Мы должны", "Pul_C", 100},
-                        {"V_Hux_DateLast", "Дата операции", "DateLast", 115},
-                        {"V_Hux_TorgAgent", "Торговый агент", "TorgAgent", 120},
-                        {"V_Hux_CodeTer", "Территория", "CodeTer", 110},
-                        {"V_Hux_Street", "Адрес", "Street", 160},
-                        {"V_Hux_Telefon", "Телефон", "TELEFON", 100},
-                        {"V_Hux_Comment", "Примечание", "Comment", 160}};
-    for (const Col& c : cols)
-        V_Hux->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.caption), c.width,
-                         QString::fromLatin1(c.name));
-    V_Hux->columnByName(QStringLiteral("V_Hux_Rowguid"))->setVisible(false);
-    V_Hux->columnByName(QStringLiteral("C_Code_Hux"))->setAlignment(Qt::AlignCenter);
-    V_Hux->columnByName(QStringLiteral("V_Title_Hux"))->setFooter(TSummaryKind::skCount);
-    V_Hux->columnByName(QStringLiteral("V_Hux_DateLast"))->setAlignment(Qt::AlignCenter);
-    for (const char* amount : {"V_Hux_Pul_D_E", "V_Hux_Pul_C_E"}) {
-        TmGridColumn* c = V_Hux->columnByName(QString::fromLatin1(amount));
-        c->setZeroAsEmpty(true);
-        c->setDisplayFormat(QStringLiteral("0.00"));
-        c->setFooter(TSummaryKind::skSum, QStringLiteral("0.00"));
-        c->setGroupSummary(TSummaryKind::skSum, QStringLiteral("0.00"));
-    }
-    V_Hux->groupBy(V_Hux->columnByName(QStringLiteral("V_Hux_Group")));
-    connect(V_Hux->view(), &QTreeView::doubleClicked, this, [this] { openCard(); });
-    levels->addTab(V_Hux, QStringLiteral("Партнеры"));
+    C_Group = filterBox("C_Group", QStringLiteral("Группа"), QStringLiteral("CONTRAGENTGROUP"), nullptr);
+    C_Ter = filterBox("C_Ter", QStringLiteral("Территория"), QStringLiteral("CODETER"), nullptr);
+    C_TorgAgent = filterBox("C_TorgAgent", QStringLiteral("ТоргАгент"), QStringLiteral("MOL"), &L_TorgAgent);
+    tools->addStretch(1);
+
+    // The role menu: filled only for a modal window (prepare), and its button shown only then.
+    P_Menu = new QMenu(this);
+    P_Menu->setObjectName(QStringLiteral("P_Menu"));
+    Btn_Menu = addToolButton(Panel_TOOL, "Btn_Menu", QStringLiteral("Меню"));
+    Btn_Menu->setFocusPolicy(Qt::NoFocus);
+    Btn_Menu->hide();
+    connect(Btn_Menu, &QToolButton::clicked, this,
+            [this] { P_Menu->popup(Btn_Menu->mapToGlobal(QPoint(0, Btn_Menu->height()))); });
+    Btn_Option = addToolButton(Panel_TOOL, "Btn_Option", QStringLiteral("Опции формы"));
+    Btn_Option->setToolTip(Btn_Option->text());
+    Btn_Option->setFocusPolicy(Qt::NoFocus);
+    connect(Btn_Option, &QToolButton::clicked, this, &TForm_Contragent::showOptions);
+    outer->addWidget(Panel_TOOL);
+
+    Grid = new QTabWidget(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setTabPosition(QTabWidget::West);
+    outer->addWidget(Grid, 1);
+    buildList();
+    connect(Grid, &QTabWidget::currentChanged, this, [this] { levelChanged(); });
+
+    // The window previews the keys of its controls.
+    qApp->installEventFilter(this);
+}
+
+void TForm_Contragent::addLevel(const Level& level, const QString& caption) {
+    levels_.append(level);
+    Grid->addTab(level.page, caption);
+}
+
+bool TForm_Contragent::onListLevel() const {
+    return Grid->currentWidget() == V_Hux;
+}
+
+void TForm_Contragent::levelChanged() {
+    Btn_Ins->setEnabled(onListLevel());
+    Btn_Del->setEnabled(onListLevel());
+    for (const Level& l : levels_)
+        if (l.page == Grid->currentWidget() && l.activated)
+            l.activated();
+    if (Srm)
+        Set_ReportList(ZeroPad(RoleID, 2));
 }
 
 bool TForm_Contragent::prepare() {
     if (!Srm)
         return false;
+    bool ok = false;
     guarded(this, [&] {
+        try {
+            const mColor scheme = ApplyColorScheme(Q_Var, Srm, TColorSchemeKind::Form, Panel_TOOL, Btn_Load);
+            ApplyGridColor(V_Hux, scheme);
+        } catch (const db::DbException&) {
+            // Without a readable scheme the window keeps its own colours.
+        }
+        TRyMenu& painter = TRyMenu::shared();
+        painter.Font = QFont(QStringLiteral("Cambria"), 11);
+        painter.Add(P_Agent);
+        if (TypeInterFace == 3) {
+            FillRoleMenu(P_Menu, Q_Var, App, this, Srm);
+            Btn_Menu->setVisible(!P_Menu->isEmpty());
+        }
+        keepListLayout();
+
+        C_Valute->clear();
         C_Valute->addItem(QString(), 0);
         Sql_Help.setSql(QStringLiteral("select Code::text, coalesce(Title, '') from dbo.Object "
                                        "where ClassID = 'RATEMONEY' order by Code"));
         if (!Sql_Help.open())
             throw db::DbException(Sql_Help.lastError());
         for (bool row = Sql_Help.first(); row; row = Sql_Help.next())
-            C_Valute->addItem(Sql_Help.value(1).toString(), Sql_Help.value(0).toString().toInt());
+            C_Valute->addItem(Sql_Help.value(1).toString(), Sql_Help.value(0).toString().trimmed().toInt());
+        Sql_Help.close();
         C_Valute->setCurrentIndex(0);
-        if (ReadLvl(Q_Var, Srm->VarID, Variant(QStringLiteral("VALUTESINGLE")))) {
+        if (setting("VALUTESINGLE")) {
             C_Valute->setVisible(false);
+            L_Valute->setVisible(false);
         } else {
-            const int stored = ReadIvl(Q_Var, Srm->VarID, Variant(QStringLiteral("HUXFORMVALUTE"))).toInt();
-            C_Valute->setCurrentIndex(C_Valute->findData(stored));
+            const Variant stored = ReadIvl(Q_Var, Srm->VarID, Variant(QStringLiteral("HUXFORMVALUTE")));
+            C_Valute->setCurrentIndex(stored.isBlank() ? -1 : C_Valute->findData(stored.toInt()));
         }
+        const bool kev = Srm->UID.toString().trimmed().toUpper() == u"KEV";
+        C_TorgAgent->setVisible(!kev);
+        L_TorgAgent->setVisible(!kev);
+        Btn_SMS->setVisible(setting("SMSHUX"));
+        levelChanged();
         GoodsLoad();
+        ok = true;
     });
-    return true;
+    return ok;
 }
 
-int TForm_Contragent::currentCurrency() const {
-    const int index = C_Valute->currentIndex();
-    if (index < 0)
-        return 0;
-    if (index == 0)
-        return -1; // each counterparty's own currency where it keeps to one
-    return C_Valute->itemData(index).toInt();
-}
-
-void TForm_Contragent::currencyChosen(int index) {
-    if (index < 0)
-        C_Valute->setCurrentIndex(0);
+void TForm_Contragent::Set_ReportList(const QString& role) {
+    P_Report->clear();
     guarded(this, [&] {
-        WriteIvl(Q_Var, Srm->VarID, Variant(QStringLiteral("HUXFORMVALUTE")),
-                 C_Valute->itemData(C_Valute->currentIndex()).toInt());
+        Sql_Help.setSql(
+            QStringLiteral("select o.RowGuid::text, coalesce(o.Title, o.Code::text),"
+                           " coalesce(dbo.GetMvl(o.RowGuid, 'REPORTNAME'), '') from dbo.Object o"
+                           " where o.ClassID = 'BALANSREPORT' and dbo.GetLvl(o.RowGuid, 'ACTIVE') = 1"
+                           " and dbo.MskPart('ROLESREPORT', o.RowGuid, $1) = 1 order by o.Code"));
+        Sql_Help.setParams({Variant(role)});
+        if (!Sql_Help.open())
+            throw db::DbException(Sql_Help.lastError());
+        for (bool row = Sql_Help.first(); row; row = Sql_Help.next()) {
+            QAction* a = P_Report->addAction(Sql_Help.value(1).toString());
+            a->setToolTip(Sql_Help.value(0).toString());
+            const QString report = Sql_Help.value(2).toString().trimmed();
+            // A report object without a template is listed and does nothing.
+            a->setEnabled(!report.isEmpty());
+            if (!report.isEmpty())
+                connect(a, &QAction::triggered, this, [this, report] {
+                    guarded(this, [&] {
+                        const QStringList params = ReportParams(Q_Var, Variant(report));
+                        if (!params.isEmpty() && !params.first().isEmpty())
+                            ReportRun(Q_Var, params, Srm);
+                    });
+                });
+        }
+        Sql_Help.close();
     });
+    Btn_Prn->setEnabled(!P_Report->isEmpty());
 }
 
-void TForm_Contragent::GoodsLoad() {
+void TForm_Contragent::showOptions() {
     guarded(this, [&] {
-        BusyCursor wait;
-        Q_Contragent.close();
-        Q_Contragent.setSql(listSql);
-        Q_Contragent.setParams({Variant::date(Srm->Date_Cur), Variant(currentCurrency()),
-                                Variant(C_Group->text().trimmed()), Variant(C_Ter->text().trimmed()),
-                                Variant(C_TorgAgent->text().trimmed())});
-        if (!Q_Contragent.open())
-            throw db::DbException(Q_Contragent.lastError());
+        ShowVarAtt(Q_Var, Variant(QStringLiteral("LORVIK")), Srm->VarID,
+                   Variant(text(QStringLiteral("Атрибуты формы"))), Srm);
     });
-}
-
-void TForm_Contragent::pickFilter(QLineEdit* box, const QString& className) {
-    guarded(this, [&] {
-        QString cls = className;
-        if (cls == u"MOL" && ReadLvl(Q_Var, Srm->VarID, Variant(QStringLiteral("MOLPERSON"))))
-            cls = QStringLiteral("PERSON");
-        const Variant code =
-            DomainCodeDlg(Q_Var, Variant(cls), Variant(1), Variant(), Variant(), Variant(0), Srm);
-        if (!code.isBlank())
-            box->setText(code.toString().trimmed());
-    });
-}
-
-bool TForm_Contragent::search(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || !Q_Contragent.isActive())
-        return false;
-    for (int row = 0; row < Q_Contragent.recordCount(); ++row)
-        for (const char* field : {"Code", "Title"})
-            if (V_Hux->value(row, QString::fromLatin1(field)).toString().startsWith(t, Qt::CaseInsensitive))
-                return moveTo(row);
-    return false;
-}
-
-bool TForm_Contragent::moveTo(int row) {
-    const QList<int> shown = V_Hux->shownRows();
-    const int at = shown.indexOf(row);
-    if (at < 0)
-        return false;
-    Q_Contragent.moveTo(row);
-    return V_Hux->currentRow() == row;
-}
-
-void TForm_Contragent::openCard() {
-    const int row = V_Hux->currentRow();
-    if (row < 0 || !Q_Contragent.isActive() || Q_Contragent.recordCount() == 0)
-        return;
-    ModuleCall call(Q_Var, QStringLiteral("Hux.dll"));
-    if (!call.isLoaded()) {
-        showInfo(this, call.module().errorText());
-        return;
-    }
-    auto* card = call.require<exports::ObjectForm>("Doc_Prg", this);
-    if (!card)
-        return;
-    RecDll rec;
-    rec.RowGuid = V_Hux->value(row, QStringLiteral("RowGuid"));
-    rec.Ins = rec.Pst = rec.Del = rec.Mov = true;
-    rec.MessageID = cardMessage;
-    card_ = &rec;
-    card(call.dataset(), handleOf(this), &rec, Srm);
-    card_ = nullptr;
-}
-
-qint64 TForm_Contragent::onNotice(int wParam, qint64 lParam) {
-    if (wParam != cardMessage || !card_)
-        return TModuleForm::onNotice(wParam, lParam);
-    const QList<int> shown = V_Hux->shownRows();
-    const int at = shown.indexOf(V_Hux->currentRow());
-    switch (lParam) {
-    case 1: {
-        const Variant id = card_->RowGuid;
-        guarded(this, [&] { Q_Contragent.refresh(); });
-        for (int row = 0; row < Q_Contragent.recordCount(); ++row)
-            if (V_Hux->value(row, QStringLiteral("RowGuid")).toString() == id.toString())
-                moveTo(row);
-        break;
-    }
-    case 4:
-    case 5: {
-        const int next = at + (lParam == 4 ? -1 : 1);
-        if (at >= 0 && next >= 0 && next < shown.size())
-            moveTo(shown[next]);
-        const int row = V_Hux->currentRow();
-        if (row >= 0)
-            card_->RowGuid = V_Hux->value(row, QStringLiteral("RowGuid"));
-        break;
-    }
-    default:
-        break;
-    }
-    return 0;
 }
 
 void TForm_Contragent::exportExcel() {
+    auto* grid = qobject_cast<TmGrid*>(Grid->currentWidget());
+    if (!grid)
+        grid = Grid->currentWidget() ? Grid->currentWidget()->findChild<TmGrid*>() : nullptr;
     const QString path = AskXlsxPath(this);
-    if (!path.isEmpty())
-        ExportGridToExcel(this, *V_Hux, path, QStringLiteral("Файл не записан"));
+    if (!path.isEmpty() && grid)
+        ExportGridToExcel(this, *grid, path, text(QStringLiteral("Файл не записан")));
 }
 
-void TForm_Contragent::keyPressEvent(QKeyEvent* event) {
-    if (event->modifiers() & Qt::ControlModifier && event->key() == Qt::Key_F) {
-        C_Search->setFocus();
-        return;
+qint64 TForm_Contragent::onNotice(int wParam, qint64 lParam) {
+    if (wParam == notice::Work && lParam == 3) {
+        exportExcel();
+        return 0;
     }
-    TModuleForm::keyPressEvent(event);
+    if (wParam == notice::Reload && lParam == 2) {
+        Btn_LoadClick();
+        return 0;
+    }
+    if (card_ && wParam == card_->MessageID) {
+        answerCard(lParam);
+        return 0;
+    }
+    return TModuleForm::onNotice(wParam, lParam);
 }
 
-// A double click on a filter box empties it.
 bool TForm_Contragent::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonDblClick)
-        if (auto* box = qobject_cast<QLineEdit*>(watched);
-            box && (box == C_Group || box == C_Ter || box == C_TorgAgent)) {
-            box->clear();
-            return true;
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (key->modifiers() == Qt::ControlModifier && w && (w == this || isAncestorOf(w))) {
+            if (key->key() == Qt::Key_F) {
+                C_Search->setFocus();
+                return true;
+            }
+            if (key->key() == Qt::Key_Q) {
+                if (Srm)
+                    sendNotice(WindowHandle(Srm->FrmHnd.toInt64()), notice::Closing, RoleID);
+                return true;
+            }
         }
+    }
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && event->type() == QEvent::MouseButtonDblClick &&
+        (box == C_Group || box == C_Ter || box == C_TorgAgent || box == C_Search)) {
+        box->clear();
+        return true;
+    }
+    // The search box is yellow while it has the focus.
+    if (box == C_Search && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        QPalette p = C_Search->palette();
+        p.setColor(QPalette::Base,
+                   event->type() == QEvent::FocusIn ? QColor(Qt::yellow) : palette().color(QPalette::Base));
+        C_Search->setPalette(p);
+    }
     return TModuleForm::eventFilter(watched, event);
 }
 
