@@ -178,6 +178,7 @@ bool TForm_Contragent::onListLevel() const {
 void TForm_Contragent::levelChanged() {
     Btn_Ins->setEnabled(onListLevel());
     Btn_Del->setEnabled(onListLevel());
+    Btn_SMS->setEnabled(onListLevel());
     for (const Level& l : levels_)
         if (l.page == Grid->currentWidget() && l.activated)
             l.activated();
@@ -193,7 +194,7 @@ bool TForm_Contragent::prepare() {
         try {
             const mColor scheme = ApplyColorScheme(Q_Var, Srm, TColorSchemeKind::Form, Panel_TOOL, Btn_Load);
             ApplyGridColor(V_Hux, scheme);
-        } catch (const db::DbException&) {
+        } catch (const std::exception&) {
             // Without a readable scheme the window keeps its own colours.
         }
         TRyMenu& painter = TRyMenu::shared();
