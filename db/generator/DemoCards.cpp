@@ -77,9 +77,9 @@ insert into dbo.VarTvl (MasterID, FieldName, TVL) values
     (dbo.ObjectID('APPENDIX', '1'), 'COL_2', '<p><b>Покупатель</b></p><p>Подпись ______________</p>')
 on conflict do nothing;
 
--- The counterparty list: the placeholder that takes the documents of deleted counterparties, buyers' phones
--- and SMS to them.
-insert into dbo.Object (ClassID, Code, Title) values ('CONTRAGENT', '0', 'Удалённые контрагенты')
+-- Counterparty "0", which retail sales name and which takes the documents of deleted counterparties; buyers'
+-- phones and SMS to them.
+insert into dbo.Object (ClassID, Code, Title) values ('CONTRAGENT', '0', 'Прочие контрагенты')
 on conflict (ClassID, Code) do nothing;
 insert into dbo.VarMvl (MasterID, FieldName, MVL)
 select b.RowGuid, 'TELEFON', '+993 6' || (1 + b.n % 5) || ' ' || lpad((b.n * 7919 % 1000000)::text, 6, '0')

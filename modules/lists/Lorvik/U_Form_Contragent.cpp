@@ -204,7 +204,6 @@ bool TForm_Contragent::prepare() {
             FillRoleMenu(P_Menu, Q_Var, App, this, Srm);
             Btn_Menu->setVisible(!P_Menu->isEmpty());
         }
-        keepListLayout();
 
         C_Valute->clear();
         C_Valute->addItem(QString(), 0);
@@ -221,7 +220,8 @@ bool TForm_Contragent::prepare() {
             L_Valute->setVisible(false);
         } else {
             const Variant stored = ReadIvl(Q_Var, Srm->VarID, Variant(QStringLiteral("HUXFORMVALUTE")));
-            C_Valute->setCurrentIndex(stored.isBlank() ? -1 : C_Valute->findData(stored.toInt()));
+            // Nothing stored reads as code 0: the first item.
+            C_Valute->setCurrentIndex(C_Valute->findData(stored.isBlank() ? 0 : stored.toInt()));
         }
         const bool kev = Srm->UID.toString().trimmed().toUpper() == u"KEV";
         C_TorgAgent->setVisible(!kev);
@@ -229,6 +229,9 @@ bool TForm_Contragent::prepare() {
         Btn_SMS->setVisible(setting("SMSHUX"));
         levelChanged();
         GoodsLoad();
+        // Columns as wide as what they show, then as the user left them.
+        V_Hux->fitToContent();
+        keepListLayout();
         ok = true;
     });
     return ok;
