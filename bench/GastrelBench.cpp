@@ -9,7 +9,9 @@
 //    account;
 //  - the window's correspondence of all accounts within 1.2 times of a GROUP BY of the month's postings per
 //    account and corresponding account, and in a chosen currency of the same with the conversion;
-//  - the posting journal of the month within 1.5 times of the month's postings as stored in its order, the
+//  - the posting journal of the month (its postings, the names of the objects they name, and every row's
+//    titles made from them, as the window does) within 1.5 times of the month's postings as stored in its
+//    order with every stored column the journal shows, the
 //    chess sheet of the year within 1.5 times of the year's turnovers grouped per account and corresponding
 //    account, and the journal-order of the year by day of the busiest account without analytics within 1.5
 //    times of its turnovers grouped per day and corresponding account with its opening balance.
@@ -23,9 +25,12 @@
 #include "bench/BenchCompany.h"
 #include "bench/RatioReporter.h"
 #include "modules/ledger/Gastrel/GlkJournalSql.h"
+#include "modules/ledger/Gastrel/GlkPostingNames.h"
 #include "modules/ledger/Gastrel/GlkSql.h"
 
 #include <QCoreApplication>
+#include <QSet>
+#include <QUuid>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -119,13 +124,25 @@ const char* const fairCorrespondence =
     "select UnitID, CorID, Unit::text, Cor::text, sum(Pul_D_A), sum(Pul_C_A) from dbo.UnAct "
     "where Date_Up = $1::date group by UnitID, CorID, Unit, Cor";
 
-// The posting journal of a month as stored, in the journal's order: the same rows without their titles.
-const char* const fairJournal = "select u.Ord, u.SourceID, u.VdcID, u.DocDate, u.DocNum, u.Unit::text, "
-                                "u.Cor::text, u.Pul_D_A, u.Pul_C_A, "
-                                "u.Price, u.Un_1_ID, u.Un_2_ID, u.Cor_1_ID, u.Cor_2_ID, u.San_D_A + "
-                                "u.San_C_A, u.TypeDoc, u.Valute, u.Curs "
-                                "from dbo.UnAct u where u.DocDate >= $1::date and u.DocDate < $2::date + 1 "
-                                "order by u.DocDate, u.DocNum, u.Ord";
+// The posting journal of a month as stored, in the journal's order: the same rows with every stored column
+// the journal shows and the identifiers of the objects it titles, without the titles.
+const char* const fairJournal =
+    "select u.Ord, u.SourceID, u.VdcID, u.DocDate, u.DocNum, u.Unit::text, u.Cor::text, u.Pul_D_A, "
+    "u.Pul_C_A, "
+    "u.Price, u.Price_1, u.Prc, u.BarCode, u.Un_1::text, u.Cor_1::text, u.Un_1_ID, u.Cor_1_ID, u.Un_2_ID, "
+    "u.Un_2::text, u.Cor_2_ID, u.Cor_2::text, u.Un_3::text, u.Cor_3::text, u.San_D_A + u.San_C_A, u.TypeDoc, "
+    "u.TypePay, u.TypeMoney, u.BaseName, u.Valute, u.Curs, u.QivID, u.ChzID "
+    "from dbo.UnAct u where u.DocDate >= $1::date and u.DocDate < $2::date + 1 "
+    "order by u.DocDate, u.DocNum, u.Ord";
+// The same with only the figures and the identifiers of the main titles (the narrower statement of earlier
+// runs, printed for comparison).
+const char* const fairJournalFigures =
+    "select u.Ord, u.SourceID, u.VdcID, u.DocDate, u.DocNum, u.Unit::text, "
+    "u.Cor::text, u.Pul_D_A, u.Pul_C_A, "
+    "u.Price, u.Un_1_ID, u.Un_2_ID, u.Cor_1_ID, u.Cor_2_ID, u.San_D_A + "
+    "u.San_C_A, u.TypeDoc, u.Valute, u.Curs "
+    "from dbo.UnAct u where u.DocDate >= $1::date and u.DocDate < $2::date + 1 "
+    "order by u.DocDate, u.DocNum, u.Ord";
 // The chess sheet's figures: the year's turnovers per account and corresponding account.
 const char* const fairChess = "select UnitID, CorID, sum(Pul_D_A) from dbo.UnAct "
                               "where DocDate >= $1::date and DocDate < $2::date + 1 group by UnitID, CorID";
@@ -149,6 +166,7 @@ enum class Side {
     FairCorChosen,
     WindowCorChosen,
     FairJournal,
+    FairJournalFigures,
     WindowJournal,
     FairChess,
     WindowChess,
@@ -177,6 +195,63 @@ Result runWithNulls(PGconn* c, const std::string& sql, const std::vector<const c
         std::exit(2);
     }
     return r;
+}
+
+// As the window: the month's postings, the names of what they name, every row's titles made from them.
+int64_t journalRun(PGconn* c) {
+    using namespace zelm::gastrel;
+    Result rows =
+        zelm::bench::mustRun(c, postingJournalSql(false, false, false).toStdString(), {lastMonth, monthEnd});
+    PGresult* r = rows.get();
+    const int n = PQntuples(r);
+    int columns[std::size(PostingKeys::namedFields)];
+    for (size_t k = 0; k < std::size(columns); ++k)
+        columns[k] = PQfnumber(r, QByteArray(PostingKeys::namedFields[k]).toLower().constData());
+    const int typeDoc = PQfnumber(r, "typedoc"), valute = PQfnumber(r, "valute_num");
+    std::vector<PostingKeys> keys(static_cast<size_t>(n));
+    QSet<QUuid> ids;
+    for (int i = 0; i < n; ++i) {
+        PostingKeys& key = keys[size_t(i)];
+        for (size_t k = 0; k < std::size(columns); ++k) {
+            if (PQgetisnull(r, i, columns[k]))
+                continue;
+            const char* text = PQgetvalue(r, i, columns[k]);
+            // Postings of one document repeat their kind and analytics: parse a value once per run of it.
+            if (i > 0 && !PQgetisnull(r, i - 1, columns[k]) &&
+                std::strcmp(text, PQgetvalue(r, i - 1, columns[k])) == 0) {
+                key.*PostingKeys::named[k] = keys[size_t(i - 1)].*PostingKeys::named[k];
+                continue;
+            }
+            key.*PostingKeys::named[k] =
+                QUuid::fromString(QLatin1StringView(text, PQgetlength(r, i, columns[k])));
+            ids.insert(key.*PostingKeys::named[k]);
+        }
+        key.typeDoc = std::atoi(PQgetvalue(r, i, typeDoc));
+        if (!PQgetisnull(r, i, valute))
+            key.valute = std::atoi(PQgetvalue(r, i, valute));
+    }
+    QStringList list;
+    for (const QUuid& id : ids)
+        list << id.toString(QUuid::WithoutBraces);
+    Result read =
+        zelm::bench::mustRun(c, PostingNames::sql().toStdString(), {arrayLiteral(list).toStdString()});
+    PostingNames names;
+    auto text = [&](int row, int field) {
+        return PQgetisnull(read.get(), row, field) ? QString()
+                                                   : QString::fromUtf8(PQgetvalue(read.get(), row, field));
+    };
+    for (int i = 0; i < PQntuples(read.get()); ++i) {
+        if (PQgetisnull(read.get(), i, 0))
+            names.addCurrency(text(i, 6), text(i, 1));
+        else
+            names.addObject(QUuid::fromString(text(i, 0)), text(i, 1), text(i, 2) == QStringLiteral("t"),
+                            text(i, 3), text(i, 4), text(i, 5));
+    }
+    for (const PostingKeys& key : keys) {
+        PostingTitles titles = names.titles(key, true);
+        benchmark::DoNotOptimize(titles);
+    }
+    return n;
 }
 
 // The window's statements of the chess sheet and journal-order, in the order the window runs them.
@@ -286,9 +361,11 @@ void trial(benchmark::State& state, Side side) {
         statements = {fairJournal};
         params.push_back(monthEnd);
         break;
-    case Side::WindowJournal:
-        statements = {postingJournalSql(false, false, false).toStdString()};
+    case Side::FairJournalFigures:
+        statements = {fairJournalFigures};
         params.push_back(monthEnd);
+        break;
+    case Side::WindowJournal:
         break;
     case Side::FairChess:
         statements = {fairChess};
@@ -303,6 +380,13 @@ void trial(benchmark::State& state, Side side) {
         break;
     }
     int64_t rows = 0;
+    if (side == Side::WindowJournal) {
+        for (auto _ : state)
+            rows = journalRun(conn.get());
+        state.counters["rows"] = double(rows);
+        state.SetLabel(company.label);
+        return;
+    }
     if (side == Side::WindowChess || side == Side::WindowOrder) {
         const std::string& account = company.account;
         for (auto _ : state)
@@ -357,6 +441,9 @@ void BM_CorWindowChosen(benchmark::State& s) {
 void BM_JournalFair(benchmark::State& s) {
     trial(s, Side::FairJournal);
 }
+void BM_JournalFairFigures(benchmark::State& s) {
+    trial(s, Side::FairJournalFigures);
+}
 void BM_JournalWindow(benchmark::State& s) {
     trial(s, Side::WindowJournal);
 }
@@ -385,6 +472,7 @@ void registerAll() {
         {"BM_CorFairChosen", &BM_CorFairChosen},
         {"BM_CorWindowChosen", &BM_CorWindowChosen},
         {"BM_JournalFair", &BM_JournalFair},
+        {"BM_JournalFairFigures", &BM_JournalFairFigures},
         {"BM_JournalWindow", &BM_JournalWindow},
         {"BM_ChessFair", &BM_ChessFair},
         {"BM_ChessWindow", &BM_ChessWindow},
@@ -459,6 +547,8 @@ int main(int argc, char** argv) {
                           "BM_CorWindowChosen" + arg, "BM_CorFairChosen" + arg, 1.2});
         ratios.push_back({"posting journal of a month / its bare rows" + size, "BM_JournalWindow" + arg,
                           "BM_JournalFair" + arg, 1.5});
+        ratios.push_back({"posting journal of a month / its bare figures only" + size,
+                          "BM_JournalWindow" + arg, "BM_JournalFairFigures" + arg, 0});
         ratios.push_back({"chess sheet of a year / bare GROUP BY" + size, "BM_ChessWindow" + arg,
                           "BM_ChessFair" + arg, 1.5});
         ratios.push_back({"journal-order of a year by day / bare GROUP BY" + size, "BM_OrderWindow" + arg,

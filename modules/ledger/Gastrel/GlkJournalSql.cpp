@@ -4,73 +4,21 @@ namespace zelm::gastrel {
 
 namespace {
 
-// The postings of the range that pass `where`, with their columns as the journal shows them. The titles of
-// an object, its measure and a document's title are looked up per posting through small lateral look-ups
-// that the server caches per identifier (most postings of a month repeat a few objects), so no title
-// routine runs per posting and no list of the month's identifiers has to be joined back. `own` chooses the
-// journal's forms of the second titles, the additional object and the currency; the check lists show the
-// plain ones.
-QString postingStatement(bool own, const QString& where) {
-    const QString second =
-        own ? QStringLiteral("case when o1.ClassID = 'CONTRAGENT' then a2.doc else a2.title end "
-                             "as Title_Un_2, ")
-            : QStringLiteral("a2.title as Title_Un_2, ");
-    const QString cor2 =
-        own ? QStringLiteral("case when c1.ClassID = 'CONTRAGENT' then c2.doc else c2.title end "
-                             "as Title_Cor_2, ")
-            : QStringLiteral("c2.title as Title_Cor_2, ");
-    const QString qivTitle = QStringLiteral("(select o.Title from dbo.Object o where o.RowGuid = u.QivID)");
-    const QString qiv =
-        own ? QStringLiteral(
-                  "case when u.QivID is null then null when u.TypeDoc in (331, 311) "
-                  "then (select left(z.Ord::text, 50) from dbo.Doc350 z where z.Rowguid = u.QivID) "
-                  "else %1 end as Title_Qiv, ")
-                  .arg(qivTitle)
-            : QStringLiteral("%1 as Title_Qiv, ").arg(qivTitle);
-    const QString valute =
-        own ? QStringLiteral("cur.code as Valute, ") : QStringLiteral("u.Valute::text as Valute, ");
-    // An analytic's title, a document's title when it names no object, and the object's measure.
-    auto titles = [](const QString& id) {
-        return QStringLiteral(
-                   "left join lateral (select o.Title as title, case when o.RowGuid is null then "
-                   "(select concat(vo.Title, ' № ', h.DocNum::text, ' от ', to_char(h.DocDate, "
-                   "'DD.MM.YYYY')) "
-                   "from dbo.doc_header(%1) h left join dbo.Object vo on vo.RowGuid = h.VdcID) end as doc, "
-                   "mo.Title as measure from (select %1 as id) i "
-                   "left join dbo.Object o on o.RowGuid = i.id "
-                   "left join dbo.VarRvl m on m.MasterID = i.id and m.FieldName = 'MEASURE' "
-                   "left join dbo.Object mo on mo.RowGuid = m.RVL) ")
-            .arg(id);
-    };
+// The postings of the range that pass `where`, with their own columns as stored and the identifiers and
+// numbers their titles come from (PostingNames makes the titles).
+QString postingStatement(const QString& where) {
     return QStringLiteral(
                "select u.Ord, u.SourceID, u.VdcID, u.DocDate as DocDAte, u.DocNum, u.Unit::text as Unit, "
-               "u.Cor::text as Cor, v.Title as Title_Vdc, coalesce(u.Pul_D_A, 0) as Pul_D_A, "
-               "coalesce(u.Pul_C_A, 0) as Pul_C_A, coalesce(u.Price, 0) as Price, "
-               "coalesce(u.Price_1, 0) as Price_1, u.Prc, u.BarCode, u.Un_1::text as Un_1, "
-               "u.Cor_1::text as Cor_1, o1.Title as Title_Un_1, c1.Title as Title_Cor_1, u.Un_2_ID, "
-               "u.Un_2::text as Un_2, ") +
-           second + QStringLiteral("u.Cor_2_ID, u.Cor_2::text as Cor_2, ") + cor2 + qiv +
-           QStringLiteral("z.Title as Title_Chz, a2.measure as Un_Measure, c2.measure "
-                          "as Cor_Measure, "
-                          "u.Un_3::text as Un_3, u.Cor_3::text as Cor_3, "
-                          "coalesce(u.San_D_A, 0) + coalesce(u.San_C_A, 0) as San, "
-                          "null::text as Comment, u.TypeDoc, u.TypePay, u.TypeMoney, u.BaseName, ") +
-           valute +
-           QStringLiteral("u.Curs from dbo.UnAct u "
-                          "left join dbo.Object v on v.RowGuid = u.VdcID "
-                          "left join dbo.Object o1 on o1.RowGuid = u.Un_1_ID "
-                          "left join dbo.Object c1 on c1.RowGuid = u.Cor_1_ID "
-                          "left join dbo.Object z on z.RowGuid = u.ChzID ") +
-           titles(QStringLiteral("u.Un_2_ID")) + QStringLiteral("a2 on u.Un_2_ID is not null ") +
-           titles(QStringLiteral("u.Cor_2_ID")) + QStringLiteral("c2 on u.Cor_2_ID is not null ") +
-           (own ? QStringLiteral(
-                      "left join lateral (select min(m.MVL) as code from dbo.Object r "
-                      "join dbo.VarMvl m on m.MasterID = r.RowGuid and m.FieldName = 'VALUTECODE' "
-                      "where r.ClassID = 'RATEMONEY' and r.Code::text = coalesce(u.Valute, 0)::text) "
-                      "cur on true ")
-                : QString()) +
-           QStringLiteral("where u.DocDate >= $1::date and u.DocDate < $2::date + 1") + where +
-           QStringLiteral(" order by u.DocDate, u.DocNum, u.Ord");
+               "u.Cor::text as Cor, coalesce(u.Pul_D_A, 0) as Pul_D_A, coalesce(u.Pul_C_A, 0) as Pul_C_A, "
+               "coalesce(u.Price, 0) as Price, coalesce(u.Price_1, 0) as Price_1, u.Prc, u.BarCode, "
+               "u.Un_1::text as Un_1, u.Cor_1::text as Cor_1, u.Un_1_ID, u.Cor_1_ID, u.Un_2_ID, "
+               "u.Un_2::text as Un_2, u.Cor_2_ID, u.Cor_2::text as Cor_2, u.Un_3::text as Un_3, "
+               "u.Cor_3::text as Cor_3, coalesce(u.San_D_A, 0) + coalesce(u.San_C_A, 0) as San, "
+               "null::text as Comment, u.TypeDoc, u.TypePay, u.TypeMoney, u.BaseName, u.Valute as "
+               "Valute_Num, "
+               "u.Curs, u.QivID, u.ChzID from dbo.UnAct u "
+               "where u.DocDate >= $1::date and u.DocDate < $2::date + 1") +
+           where + QStringLiteral(" order by u.DocDate, u.DocNum, u.Ord");
 }
 
 } // namespace
@@ -84,7 +32,7 @@ QString postingJournalSql(bool kind, bool unit, bool cor) {
         where += QStringLiteral(" and u.Unit = $%1::text::citext").arg(n++);
     if (cor)
         where += QStringLiteral(" and u.Cor = $%1::text::citext").arg(n++);
-    return postingStatement(true, where);
+    return postingStatement(where);
 }
 
 QString postingCheckSql(PostingCheck check) {
@@ -119,7 +67,7 @@ QString postingCheckSql(PostingCheck check) {
                                 "and not exists (select 1 from dbo.DocInw d where d.RowGuid = u.SourceID)");
         break;
     }
-    return postingStatement(false, where);
+    return postingStatement(where);
 }
 
 QString orderTurnoversSql(bool months) {

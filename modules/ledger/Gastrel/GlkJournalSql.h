@@ -8,12 +8,13 @@
 
 namespace zelm::gastrel {
 
-// The postings of a date range ($1 first day, $2 last day, both included), by date, number and key.
-// Optional filters, each a further parameter in this order: the document kind, the account code, the
-// correspondent account code.
+// The postings of a date range ($1 first day, $2 last day, both included), by date, number and key, with
+// their own columns and the identifiers their titles come from (Un_1_ID, Cor_1_ID, QivID, ChzID and the
+// posting's currency number Valute_Num; PostingNames makes the titles). Optional filters, each a further
+// parameter in this order: the document kind, the account code, the correspondent account code.
 QString postingJournalSql(bool kind, bool unit, bool cor);
 
-// The check lists of the posting journal over the same range.
+// The check lists of the posting journal over the same range, with the same columns.
 enum class PostingCheck {
     Unbalanced,   // postings of documents whose debits and credits differ (opening balances aside)
     NotActive,    // the same with the opening balances

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSet>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -108,6 +109,10 @@ QStringList countedColumns(const QString& band) {
 
 const QString priceFormat = QStringLiteral("########0.00##");
 
+// The titles made in memory from the names of the loaded postings' objects.
+const char* const titleFields[] = {"Title_Vdc", "Title_Un_1", "Title_Cor_1", "Title_Un_2",  "Title_Cor_2",
+                                   "Title_Qiv", "Title_Chz",  "Un_Measure",  "Cor_Measure", "Valute"};
+
 } // namespace
 
 TabJurnal::TabJurnal(db::Connection& connection, std::function<VarSrm*()> srm, QWidget* parent)
@@ -144,6 +149,9 @@ TabJurnal::TabJurnal(db::Connection& connection, std::function<VarSrm*()> srm, Q
     Grid_Act->setReadOnly(true);
     Grid_Act->setMultiSelect(true);
     Grid_Act->setFooterVisible(true);
+    for (const char* f : titleFields)
+        Q_Act.addCalculatedField(QString::fromLatin1(f), db::FieldType::Text);
+    Q_Act.events().onCalcFields = [this](db::Dataset& ds) { calcTitles(ds); };
     Grid_Act->setDataset(&Q_Act);
     Grid_Act->setContextMenuPolicy(Qt::CustomContextMenu);
     page->addWidget(Grid_Act, 1);
@@ -279,15 +287,77 @@ bool TabJurnal::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TabJurnal::load(const QString& sql, std::vector<Variant> params) {
+void TabJurnal::load(const QString& sql, std::vector<Variant> params, bool own) {
     BusyCursor busy;
     HostBusy work(srm_());
+    // The grid is given the rows once their titles are made, so that it groups them by the kind's title
+    // once.
+    Grid_Act->setDataset(nullptr);
     Q_Act.close();
+    ownTitles_ = own;
+    names_.clear();
+    columns_.clear();
     Q_Act.setSql(sql);
     Q_Act.setParams(std::move(params));
     if (!Q_Act.open())
         ShowInfo(Q_Act.lastError().text());
+    else if (!readNames())
+        ShowInfo(Q_Var.lastError().text());
+    else
+        Q_Act.recalculate();
+    Grid_Act->setDataset(&Q_Act);
     Grid_Act->fitToContent();
+}
+
+bool TabJurnal::readNames() {
+    for (const char* name : PostingKeys::namedFields)
+        columns_.push_back(Q_Act.fieldIndex(QString::fromLatin1(name)));
+    for (const char* name : {"TypeDoc", "Valute_Num"})
+        columns_.push_back(Q_Act.fieldIndex(QString::fromLatin1(name)));
+    for (const char* name : titleFields)
+        columns_.push_back(Q_Act.fieldIndex(QString::fromLatin1(name)));
+    QSet<QUuid> ids;
+    for (size_t n = 0; n < std::size(PostingKeys::namedFields); ++n)
+        for (int r = 0; r < Q_Act.recordCount(); ++r)
+            if (const db::Field f = Q_Act.fieldAt(r, columns_[n]); !f.isNull())
+                ids.insert(QUuid::fromString(f.asString()));
+    QStringList list;
+    for (const QUuid& id : ids)
+        list << id.toString(QUuid::WithoutBraces);
+    Q_Var.setSql(PostingNames::sql());
+    Q_Var.setParams({Variant(arrayLiteral(list))});
+    if (!Q_Var.open())
+        return false;
+    for (; !Q_Var.eof(); Q_Var.next()) {
+        auto text = [&](int c) { return Q_Var.isNull(c) ? QString() : Q_Var.value(c).toString(); };
+        if (Q_Var.isNull(0))
+            names_.addCurrency(text(6), text(1));
+        else
+            names_.addObject(QUuid::fromString(text(0)), text(1), Q_Var.value(2).toBool(), text(3), text(4),
+                             text(5));
+    }
+    Q_Var.close();
+    return true;
+}
+
+void TabJurnal::calcTitles(db::Dataset& ds) const {
+    // Columns are known once the rows are read; the rows' first calculation comes before their names.
+    if (columns_.empty())
+        return;
+    PostingKeys keys;
+    const size_t named = std::size(PostingKeys::namedFields);
+    for (size_t n = 0; n < named; ++n)
+        keys.*PostingKeys::named[n] = QUuid::fromString(ds.field(columns_[n]).asString());
+    keys.typeDoc = ds.field(columns_[named]).asInt();
+    const db::Field valute = ds.field(columns_[named + 1]);
+    if (!valute.isNull())
+        keys.valute = valute.asInt();
+    const PostingTitles t = names_.titles(keys, ownTitles_);
+    const QString* values[] = {&t.vdc, &t.un1, &t.cor1,      &t.un2,        &t.cor2,
+                               &t.qiv, &t.chz, &t.unMeasure, &t.corMeasure, &t.valute};
+    for (size_t i = 0; i < std::size(values); ++i)
+        ds.field(columns_[named + 2 + i])
+            .setValue(values[i]->isNull() ? Variant::null() : Variant(*values[i]));
 }
 
 void TabJurnal::Btn_Load_ActClick() {
@@ -301,13 +371,13 @@ void TabJurnal::Btn_Load_ActClick() {
         params.push_back(Variant(unit));
     if (!cor.isEmpty())
         params.push_back(Variant(cor));
-    load(postingJournalSql(!kind.isEmpty(), !unit.isEmpty(), !cor.isEmpty()), std::move(params));
+    load(postingJournalSql(!kind.isEmpty(), !unit.isEmpty(), !cor.isEmpty()), std::move(params), true);
 }
 
 void TabJurnal::loadCheck(Check check) {
     static const PostingCheck checks[] = {PostingCheck::Unbalanced, PostingCheck::NotActive,
                                           PostingCheck::Inactive, PostingCheck::WithoutSource};
-    load(postingCheckSql(checks[int(check)]), {isoDate(Date_1->date()), isoDate(Date_2->date())});
+    load(postingCheckSql(checks[int(check)]), {isoDate(Date_1->date()), isoDate(Date_2->date())}, false);
 }
 
 void TabJurnal::V_ActDblClick() {

@@ -5,6 +5,8 @@
 // its document, and the spreadsheet export. The options panel of its columns lives here too; the form
 // shows it in its pop-up box.
 
+#include "GlkPostingNames.h"
+
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
 #include "runtime/ZelmVar.h"
@@ -12,6 +14,7 @@
 #include <QMenu>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QLineEdit;
@@ -57,12 +60,18 @@ protected:
 private:
     void buildColumns();
     void buildOptions();
-    void load(const QString& sql, std::vector<Variant> params);
+    void load(const QString& sql, std::vector<Variant> params, bool own);
+    // The titles of the loaded postings, once per object they name.
+    bool readNames();
+    void calcTitles(db::Dataset& ds) const;
     void openPosting(const Variant& vdc);
     QString translated(const QString& text);
 
     db::Query Q_Var;
     db::Dataset Q_Act;
+    PostingNames names_;
+    bool ownTitles_ = true;    // the journal's forms of the titles, not the check lists' plain ones
+    std::vector<int> columns_; // the identifiers, type, currency and titles of the loaded rows
     std::function<VarSrm*()> srm_;
     TmBtn* Btn_Load_Act = nullptr;
     TmBtn* Btn_Excel = nullptr;

@@ -111,6 +111,96 @@ TEST_F(GastrelTest, PostingJournalOfAPeriodFilteredByAccountAndItsCheckLists) {
     (void)grid;
 }
 
+// The journal looks titles up once per object its postings name: every title equals the one the server's
+// title routines give the posting, in the journal's forms and in the check lists' plain ones.
+TEST_F(GastrelTest, PostingJournalTitlesAreThoseOfEachPostingsObjects) {
+    const QString piece = object(QStringLiteral("MEASURE"), QStringLiteral("PC"), QStringLiteral("шт"));
+    exec(QStringLiteral(
+             "insert into dbo.VarRvl (MasterID, FieldName, RVL) values ($1::uuid, 'MEASURE', $2::uuid)"),
+         {Variant(ids[QStringLiteral("X")]), Variant(piece)});
+    const QString dollar =
+        object(QStringLiteral("RATEMONEY"), QStringLiteral("840"), QStringLiteral("Доллар"));
+    exec(QStringLiteral(
+             "insert into dbo.VarMvl (MasterID, FieldName, MVL) values ($1::uuid, 'VALUTECODE', 'USD')"),
+         {Variant(dollar)});
+    const QString shift =
+        value(QStringLiteral(
+                  "insert into dbo.Doc350 (DocDate, Ord) values ('2024-01-25', 17) returning Rowguid::text"))
+            .toString();
+    const QString cost = object(QStringLiteral("CHZ"), QStringLiteral("C1"), QStringLiteral("Затраты C1"));
+    // A pair whose debit side names a document under a stock (no title) and whose credit side names one
+    // under a buyer (its document title); till receipts name their shift, other kinds an object. Their
+    // source is no document, so the check list of such postings shows them with the plain titles.
+    const QString stock = ids[QStringLiteral("W")];
+    const QString source = value(QStringLiteral("select gen_random_uuid()::text")).toString();
+    for (const auto& [type, qiv, number] : {std::tuple{331, shift, 21}, std::tuple{101, stock, 22}}) {
+        const Variant ord = value(
+            QStringLiteral(
+                "select dbo.SetAct(3, $10::uuid, '2024-01-01', $1::uuid, $7, '2024-01-25', null, $2::uuid, "
+                "$3::uuid, $4::uuid, null, $5::uuid, $6::uuid, $8::uuid, null, null, 7, 0, 840, 0, 0, "
+                "$9)"),
+            {Variant(kind(13)), Variant(ids[QStringLiteral("41")]), Variant(stock),
+             Variant(ids[QStringLiteral("D2")]), Variant(ids[QStringLiteral("62")]),
+             Variant(ids[QStringLiteral("B")]), Variant(number), Variant(ids[QStringLiteral("D3")]),
+             Variant(type), Variant(source)});
+        exec(QStringLiteral("update dbo.UnAct set QivID = $2::uuid, ChzID = $3::uuid where EntryID = "
+                            "(select EntryID from dbo.UnAct where Ord = $1::bigint)"),
+             {ord, Variant(qiv), Variant(cost)});
+    }
+    const QStringList titles{QStringLiteral("Title_Vdc"),   QStringLiteral("Title_Un_1"),
+                             QStringLiteral("Title_Cor_1"), QStringLiteral("Title_Un_2"),
+                             QStringLiteral("Title_Cor_2"), QStringLiteral("Title_Qiv"),
+                             QStringLiteral("Title_Chz"),   QStringLiteral("Un_Measure"),
+                             QStringLiteral("Cor_Measure"), QStringLiteral("Valute")};
+    auto expected = [&](bool own, const QString& where) {
+        const QString second =
+            own ? QStringLiteral("case when dbo.ClassID(u.Un_1_ID) = 'CONTRAGENT' then "
+                                 "dbo.DocTitle(u.Un_2_ID) else dbo.ObjectTitle(1, u.Un_2_ID) end")
+                : QStringLiteral("dbo.ObjectTitle(1, u.Un_2_ID)");
+        QString cor = second;
+        cor.replace(QStringLiteral("Un_"), QStringLiteral("Cor_"));
+        const QString qiv =
+            own ? QStringLiteral("case when u.TypeDoc in (331, 311) then (select left(z.Ord::text, "
+                                 "50) from dbo.Doc350 z where z.Rowguid = u.QivID) else "
+                                 "dbo.ObjectTitle(1, u.QivID) end")
+                : QStringLiteral("dbo.ObjectTitle(1, u.QivID)");
+        const QString valute = own ? QStringLiteral("dbo.GetMvl(dbo.ObjectID('RATEMONEY', coalesce(u.Valute, "
+                                                    "0)::text), 'VALUTECODE')")
+                                   : QStringLiteral("u.Valute::text");
+        db::Dataset reference(&conn);
+        reference.setSql(
+            QStringLiteral("select dbo.ObjectTitle(1, u.VdcID) as Title_Vdc, dbo.ObjectTitle(1, "
+                           "u.Un_1_ID) as Title_Un_1, dbo.ObjectTitle(1, u.Cor_1_ID) as Title_Cor_1, ") +
+            second + QStringLiteral(" as Title_Un_2, ") + cor + QStringLiteral(" as Title_Cor_2, ") + qiv +
+            QStringLiteral(" as Title_Qiv, dbo.ObjectTitle(1, u.ChzID) as Title_Chz, "
+                           "dbo.GetRvlTitle(1, u.Un_2_ID, 'MEASURE') as Un_Measure, "
+                           "dbo.GetRvlTitle(1, u.Cor_2_ID, 'MEASURE') as Cor_Measure, ") +
+            valute +
+            QStringLiteral(" as Valute from dbo.UnAct u where u.DocDate >= '2024-01-01' and "
+                           "u.DocDate < '2024-02-01'") +
+            where + QStringLiteral(" order by u.DocDate, u.DocNum, u.Ord"));
+        reference.setParams({Variant(source)});
+        EXPECT_TRUE(reference.open());
+        return rows(reference, titles);
+    };
+    auto form = openForm();
+    ASSERT_TRUE(form);
+    gastrel::TabJurnal* j = form->jurnal();
+    j->setPeriod(QDate(2024, 1, 1), QDate(2024, 1, 31));
+    click(j, "Btn_Load_Act");
+    ASSERT_EQ(j->act().recordCount(), 12);
+    const QString own = expected(true, QStringLiteral(" and $1::uuid is not null"));
+    EXPECT_EQ(rows(j->act(), titles), own);
+    // The cases the forms differ in are there: a buyer's document, a shift, a currency code, a measure.
+    for (const char* text : {"№", " 17 ", " USD", " шт"})
+        EXPECT_TRUE(own.contains(QString::fromUtf8(text))) << text;
+    j->loadCheck(gastrel::TabJurnal::Check::WithoutSource);
+    ASSERT_EQ(j->act().recordCount(), 4);
+    const QString plain = expected(false, QStringLiteral(" and u.SourceID = $1::uuid"));
+    EXPECT_EQ(rows(j->act(), titles), plain);
+    EXPECT_TRUE(plain.contains(QStringLiteral(" 840"))) << plain.toStdString();
+}
+
 TEST_F(GastrelTest, OptionsBoxShowsColumnsAndTheirBandFollowsTheFourThatCount) {
     auto form = openForm();
     ASSERT_TRUE(form);
