@@ -7,7 +7,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -200,3 +206,54 @@ TEST_F(MolCard, ThePreviousPersonShowsItsOwnPositionAndClients) {
 }
 
 } // namespace
+
+// The photo comes through the picture dialog on a double click and is shown at once; the previous person
+// shows its own photo, or none.
+TEST_F(MolCard, APhotoLoadedInThePictureDialogIsShownAndStaysWithItsPerson) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("фото.png"));
+    {
+        QImage image(40, 60, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        ASSERT_TRUE(image.save(path, "PNG"));
+    }
+    RecDll rec = record(agent, "MOL");
+    NoticeRecorder list;
+    list.onNotice = [&](int, qint64 action) {
+        if (action == 4)
+            rec.RowGuid = Variant(other);
+    };
+    QString before, afterLoad, previous;
+    bool shown = false;
+    const auto photo = [](QWidget* form) { return form->findChild<QLabel*>(QStringLiteral("C_Pic")); };
+    open(
+        "Qiv_MOL", rec,
+        [&](QWidget* form) {
+            if (auto* chooser = qobject_cast<QFileDialog*>(form)) {
+                chooser->selectFile(path);
+                static_cast<QDialog*>(chooser)->accept();
+                return;
+            }
+            if (form->objectName() == QLatin1String("TDlg_Pic")) {
+                QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("Btn_Load")), Qt::LeftButton);
+                return;
+            }
+            before = photo(form)->text();
+            QTest::mouseDClick(photo(form), Qt::LeftButton);
+            afterLoad = photo(form)->text();
+            shown = !photo(form)->pixmap().isNull();
+            click(form, "Btn_Prev");
+            previous = photo(form)->text();
+        },
+        list.handle());
+    EXPECT_EQ(before, "Нет фото");
+    EXPECT_EQ(afterLoad, "");
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(previous, "Нет фото");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(value("select encode(Pic, 'hex') from dbo.VarPic where MasterID = $1::uuid and FieldName = '1'",
+                    {Variant(agent)})
+                  .toString(),
+              QString::fromLatin1(file.readAll().toHex()));
+}

@@ -11,8 +11,11 @@
 #include <QFileDialog>
 #include <QTemporaryDir>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 
 namespace zelm::test {
 
@@ -271,6 +274,34 @@ TEST_F(SandrelTest, TheSynchronisationRequestIsWrittenAndReadBack) {
         EXPECT_FALSE(sandrel::readSyncRequest(bad, back, why));
         EXPECT_FALSE(why.isEmpty());
     }
+}
+
+// "Прием из буфера" imports the pasted rows into the focused class: a bad row is listed, the good ones are
+// written when the user accepts them, and the list shows them afterwards.
+TEST_F(SandrelTest, PastedRowsComeIntoTheFocusedClassAndAreListed) {
+    dictionary(QStringLiteral("ZIMPORT"), QStringLiteral("Импорт"));
+    object(QStringLiteral("ZIMPORT"), QStringLiteral("1"), QStringLiteral("Первый"));
+    auto& f = open();
+    ASSERT_TRUE(f.focusClass(QStringLiteral("ZIMPORT")));
+    QApplication::clipboard()->setText(QStringLiteral("Код\tНаименование\r\n2\tВторой\r\n") +
+                                       QString(51, u'7') + QStringLiteral("\tСлишком длинный код\r\n"));
+    dialogs.answers.enqueue(Answer::Yes);
+    QString shown;
+    {
+        ScopedModalHook hook([&](QWidget* form) {
+            shown = form->objectName();
+            for (const char* name : {"Btn_Load", "Btn_Option"})
+                QTest::mouseClick(form->findChild<QPushButton*>(QString::fromLatin1(name)), Qt::LeftButton);
+            form->close();
+        });
+        f.P_BufferClick();
+    }
+    EXPECT_EQ(shown, "ImpForm");
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("Строка 3")))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(dialogs.messages[1].text, "Запись в базу завершена");
+    EXPECT_EQ(shownCodes(), (QStringList{"1", "2"}));
 }
 
 TEST_F(SandrelTest, ObjectColumnsFitTheTreeWidth) {
