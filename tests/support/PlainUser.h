@@ -9,11 +9,13 @@
 #include "platform/db/Query.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace zelm::test {
 
-inline QString becomePlainUser(db::Connection& conn) {
+// roles: codes of ROLES objects the user also holds (1001: today's documents only).
+inline QString becomePlainUser(db::Connection& conn, const QStringList& roles = {}) {
     const QString login = QStringLiteral("zelm_pu_%1").arg(QCoreApplication::applicationPid());
     EXPECT_NE(PQtransactionStatus(conn.handle()), PQTRANS_IDLE) << "the login would outlive the test";
     const struct {
@@ -27,7 +29,6 @@ inline QString becomePlainUser(db::Connection& conn) {
         {QStringLiteral("select dbo.User_AccessCopy(dbo.ObjectID('USERS', $1), dbo.login_user(), "
                         "dbo.access_masks()::text[])"),
          true},
-        {QStringLiteral("set session authorization ") + conn.escapeIdentifier(login), false},
     };
     for (const auto& step : steps) {
         db::Query q(conn, step.sql);
@@ -35,6 +36,14 @@ inline QString becomePlainUser(db::Connection& conn) {
             q.setParams({Variant(login)});
         EXPECT_TRUE(q.exec()) << step.sql.toStdString() << ": " << q.lastError().message.toStdString();
     }
+    for (const QString& role : roles) {
+        db::Query q(conn, QStringLiteral("select dbo.User_MskSet(dbo.ObjectID('USERS', $1), 'ROLESUSER', "
+                                         "dbo.ObjectID('ROLES', $2), true)"));
+        q.setParams({Variant(login), Variant(role)});
+        EXPECT_TRUE(q.exec()) << q.lastError().message.toStdString();
+    }
+    db::Query become(conn, QStringLiteral("set session authorization ") + conn.escapeIdentifier(login));
+    EXPECT_TRUE(become.exec()) << become.lastError().message.toStdString();
     return login;
 }
 

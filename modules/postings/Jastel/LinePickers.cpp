@@ -312,10 +312,7 @@ void TDlg_Doc::GridDblClick() {
             return;
         ModuleCall call(*Q_Par, library);
         if (!call.isLoaded()) {
-            showInfo(this,
-                     type == 3
-                         ? QStringLiteral("Карточка контрагента в этой версии программы ещё не построена")
-                         : QStringLiteral("Карточка сотрудника в этой версии программы ещё не построена"));
+            showInfo(this, call.module().errorText());
             return;
         }
         auto* card = call.require<exports::ObjectForm>("Doc_Prg", this);

@@ -205,12 +205,12 @@ void TDlg_Doc::defaultsOfNewLine() {
     setLineValue(QStringLiteral("DocDate"), Variant::fromDate(date));
     setLineValue(QStringLiteral("Date_Up"), Variant::fromDate(QDate(date.year(), date.month(), 1)));
     setLineValue(QStringLiteral("DocNum"), headerValue(QStringLiteral("DocNum")));
-    setLineValue(QStringLiteral("Unit"), headerValue(QStringLiteral("Unit")));
+    setLineValue(QStringLiteral("Unit"), headerCode(QStringLiteral("Unit"), QStringLiteral("UnitID")));
     lineChanged(QStringLiteral("Unit"));
     setLineValue(QStringLiteral("CorID"), headerValue(QStringLiteral("UnitID")));
     if (typePay() != 6) {
         setLineValue(QStringLiteral("Un_1_ID"), headerValue(QStringLiteral("Un_1_ID")));
-        setLineValue(QStringLiteral("Un_1"), headerValue(QStringLiteral("Un_1")));
+        setLineValue(QStringLiteral("Un_1"), headerCode(QStringLiteral("Un_1"), QStringLiteral("Un_1_ID")));
     }
     setLineValue(QStringLiteral("TypeDoc"), Variant(100));
     setLineValue(QStringLiteral("TypeAction"), Variant(0));
@@ -325,10 +325,10 @@ bool TDlg_Doc::Btn_SaveActionClick() {
         updateLineButtons();
         return false;
     }
-    if (Q_Doc01->state() == db::DatasetState::Edit && !PostIfEditing(Q_Doc01.get()))
+    const Variant ord = lineValue(QStringLiteral("Ord"));
+    if (!saveHeader())
         return false;
     Btn_Save->setEnabled(false);
-    const Variant ord = lineValue(QStringLiteral("Ord"));
     Btn_LoadClick();
     // The saved line stays the current one.
     for (int r = 0; r < Q_Action->recordCount(); ++r)

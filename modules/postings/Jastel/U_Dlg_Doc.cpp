@@ -167,7 +167,9 @@ void TDlg_Doc::buildForm() {
     };
     Btn_Load = button("Btn_Load", "Обновить", "Предедущая запись ", [this] { Btn_LoadClick(); });
     Btn_Excel = button("Btn_Excel", "Импорт", "Импорт остатков из EXCEL", [this] { Btn_ExcelClick(); });
-    Btn_Save = button("Btn_Save", "Сохранить", "Сохранить загововок документа", [] {});
+    // Enabled only while a header change the server refused is pending: the button tries it again.
+    Btn_Save = button("Btn_Save", "Сохранить", "Сохранить загововок документа",
+                      [this] { guarded(this, [&] { saveHeader(); }); });
     Btn_New = button("Btn_New", "Новый", "Новый документ", [] {});
     Btn_NewCard =
         button("Btn_NewCard", "Новый товар", "Новая карточка товара", [this] { Btn_NewCardClick(); });
@@ -295,7 +297,7 @@ void TDlg_Doc::closeEvent(QCloseEvent* event) {
                 Q_Action->cancel();
         }
         if (Q_Doc01 && Q_Doc01->state() == db::DatasetState::Edit)
-            PostIfEditing(Q_Doc01.get());
+            saveHeader();
         // The kind keeps the size the dialog had when it closed, not every size of a drag.
         if (sized_ && !isMaximized() && !DocKindID.isBlank()) {
             WriteIvl(*Q_Par, DocKindID, Variant("DOCHEIGHT"), height());
@@ -345,6 +347,15 @@ void TDlg_Doc::TableOpen() {
     editors_.value(QStringLiteral("docnum"))->setFocus();
 }
 
+// A document made by the journal names its account and analytic by id only: their codes come from the ids.
+Variant TDlg_Doc::headerCode(const QString& codeField, const QString& idField) {
+    const Variant typed = headerValue(codeField);
+    if (!typed.isBlank() && !typed.toString().isEmpty())
+        return typed;
+    const Variant id = headerValue(idField);
+    return id.isBlank() ? typed : GetObjectCode(*Q_Par, id);
+}
+
 void TDlg_Doc::showHeader() {
     const auto text = [this](const char* field) {
         const Variant v = headerValue(QString::fromLatin1(field));
@@ -354,8 +365,10 @@ void TDlg_Doc::showHeader() {
     const QDate date = hasHeader() ? Q_Doc01->field(QStringLiteral("DocDate")).asDate() : QDate();
     editors_.value(QStringLiteral("docdate"))
         ->setText(date.isValid() ? date.toString(dateFormat) : QString());
-    editors_.value(QStringLiteral("unit"))->setText(text("Unit"));
-    editors_.value(QStringLiteral("un_1"))->setText(text("Un_1"));
+    editors_.value(QStringLiteral("unit"))
+        ->setText(headerCode(QStringLiteral("Unit"), QStringLiteral("UnitID")).toString());
+    editors_.value(QStringLiteral("un_1"))
+        ->setText(headerCode(QStringLiteral("Un_1"), QStringLiteral("Un_1_ID")).toString());
     for (QLineEdit* e : std::as_const(editors_))
         e->setModified(false);
     C_Title_Object->setText(GetObjectTitle(*Q_Par, 1, headerValue(QStringLiteral("UnitID"))));

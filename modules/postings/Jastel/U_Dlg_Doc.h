@@ -104,6 +104,7 @@ private:
     void setLineValue(const QString& field, const Variant& value);
     Variant lineValue(const QString& field);
     Variant headerValue(const QString& field);
+    Variant headerCode(const QString& codeField, const QString& idField);
     bool editLine();
     bool handleKey(QKeyEvent* event, QObject* target);
     void gridEnter();

@@ -96,7 +96,7 @@ protected:
         ASSERT_TRUE(module.isLoaded()) << module.errorText().toStdString();
         docPrg = module.function<exports::DocumentForm>("Doc_Prg");
         ASSERT_TRUE(docPrg);
-        for (const char* code : {"41", "62", "51"})
+        for (const char* code : {"41", "62", "51", "70"})
             ids[code] = value("select RowGuid::text from dbo.Object where ClassID = 'ACCOUNT' and Code = $1",
                               {Variant(code)})
                             .toString();
@@ -182,6 +182,27 @@ TEST_F(JastelTest, GoodsLinesAreTypedSavedAndRefusedWhereAValueIsNoNumber) {
     EXPECT_EQ(dialogs.messages.last().text, "«abc» — не число");
 }
 
+// The journal makes a document with its account and stock by id only: the header shows their codes and a
+// new line takes them.
+TEST_F(JastelTest, ADocumentTheJournalMadeShowsItsCodesAndItsLinesTakeThem) {
+    const QString doc = document(1, "41", Variant(ids["W"]));
+    exec("update dbo.Doc01 set Unit = null, Un_1 = null where Rowguid = $1::uuid", {Variant(doc)});
+    QString unit, stock;
+    open(doc, [&](QWidget* form) {
+        unit = form->findChild<QLineEdit*>("C_Unit")->text();
+        stock = form->findChild<QLineEdit*>("C_Un_1")->text();
+        click(form, "Btn_Ins");
+        typeCell(form, columnOf(form, "Un_2"), "X");
+        typeCell(form, columnOf(form, "Price"), "2");
+        typeCell(form, columnOf(form, "San_D_A"), "3");
+        click(form, "Btn_SaveAction");
+    });
+    EXPECT_EQ(unit, "41");
+    EXPECT_EQ(stock, "W");
+    EXPECT_EQ(lines(doc), "41 W X - truefalse 2.0000 3.000 6.00 0.00 2024-01-10 2024-01-01");
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
+}
+
 TEST_F(JastelTest, PickersFillTheLineThroughTheirAnswers) {
     const QString doc = document(1, "41", Variant(ids["W"]));
     dialogs.answers.enqueue(Answer::No); // no new card for an unknown code
@@ -244,6 +265,46 @@ TEST_F(JastelTest, CounterpartyLinesLookUpTheirCodesAndOpenThePostingOfAnyOtherT
         },
         [&](QWidget* picker) { shown << picker->objectName(); });
     EXPECT_EQ(shown, QStringList{"TDlg_Accounting"});
+}
+
+// A double click on a counterparty's line opens the counterparty card, on an employee's the employee card,
+// each on the line's object.
+TEST_F(JastelTest, ADoubleClickOpensTheCardOfTheLinesCounterpartyOrEmployee) {
+    object("PERSON", "P1", "Сотрудник Первый");
+    srm.Ado = &conn; // the counterparty card works on the program's connection
+    const struct {
+        int typePay;
+        const char* account;
+        const char* code;
+        const char* card;
+    } cases[] = {{3, "62", "B", "TForm_Hux"}, {4, "70", "P1", "TForm_Person"}};
+    for (const auto& c : cases) {
+        const QString doc = document(c.typePay, c.account, Variant::null());
+        QStringList shown;
+        QString title;
+        open(
+            doc,
+            [&](QWidget* form) {
+                click(form, "Btn_Ins");
+                typeCell(form, columnOf(form, "Un_1"), QString::fromLatin1(c.code));
+                typeCell(form, columnOf(form, "Pul_D_A"), "20");
+                click(form, "Btn_SaveAction");
+                focusCell(form, columnOf(form, "Un_1"));
+                QTreeView* v = view(form);
+                QTest::mouseDClick(v->viewport(), Qt::LeftButton, {},
+                                   v->visualRect(v->currentIndex()).center());
+            },
+            [&](QWidget* card) {
+                shown << card->objectName();
+                if (auto* l = card->findChild<QLabel*>(QStringLiteral("L_Title")))
+                    title = l->text();
+                else if (auto* e = card->findChild<QLineEdit*>(QStringLiteral("C_Title")))
+                    title = e->text();
+            });
+        EXPECT_EQ(shown, QStringList{QString::fromLatin1(c.card)}) << c.card;
+        EXPECT_EQ(title, c.typePay == 3 ? "Покупатель Б" : "Сотрудник Первый") << c.card;
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
+    }
 }
 
 TEST_F(JastelTest, PastedLinesActivationAndTheTrialBalanceOfTheMonth) {
@@ -323,6 +384,41 @@ TEST_F(JastelTest, ANewDateMovesTheLinesAndTheJournalOpensTheDocumentHere) {
         OpenDocument(q, 0, Variant(doc), &srm);
     }
     EXPECT_EQ(shown, "TDlg_Doc");
+}
+
+// A header change the server refuses leaves "Сохранить" enabled, and the button tries the change again.
+TEST_F(JastelTest, ARefusedHeaderChangeIsTriedAgainBySave) {
+    const QString doc =
+        value(
+            "insert into dbo.Doc01 (VDCID, TYPEDOC, DocNum, DocDate, Date_Up, TypePay, UnitID, Unit) values "
+            "(dbo.ObjectID('VDC', '100'), 100, 8, current_date, date_trunc('month', current_date)::date, 3, "
+            "$1::uuid, '62') returning Rowguid::text",
+            {Variant(ids["62"])})
+            .toString();
+    srm.Login = Variant(becomePlainUser(conn, {QStringLiteral("1001")}));
+    bool saveAfterRefusal = false;
+    int told = 0, toldAgain = 0;
+    open(doc, [&](QWidget* form) {
+        auto* date = form->findChild<QLineEdit*>("C_DOcDate");
+        date->setFocus();
+        date->selectAll();
+        QTest::keyClicks(date, "10.01.2024");
+        QTest::keyClick(date, Qt::Key_Return);
+        saveAfterRefusal = button(form, "Btn_Save")->isEnabled();
+        told = dialogs.messages.size();
+        click(form, "Btn_Save");
+        toldAgain = dialogs.messages.size();
+    });
+    exec("reset session authorization");
+    EXPECT_TRUE(saveAfterRefusal);
+    ASSERT_EQ(told, 1);
+    ASSERT_EQ(toldAgain, 2);
+    EXPECT_TRUE(dialogs.messages[0].text.contains("Период закрыт")) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[1].text.contains("Период закрыт")) << dialogs.messages[1].text.toStdString();
+    EXPECT_EQ(value("select (DocDate::date = current_date)::text from dbo.Doc01 where Rowguid = $1::uuid",
+                    {Variant(doc)})
+                  .toString(),
+              "true");
 }
 
 TEST_F(JastelTest, APlainUserEntersLinesAndTheBalanceFollows) {

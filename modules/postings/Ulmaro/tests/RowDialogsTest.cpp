@@ -4,6 +4,7 @@
 #include "../TDlg_GoodsINW.h"
 #include "UlmaroFixture.h"
 #include "tests/support/PickerActions.h"
+#include "tests/support/PlainUser.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -246,4 +247,83 @@ TEST_F(RowDialogs, GoodsRowPickersQuantityAndSum) {
     EXPECT_FALSE(dialogs.messages.isEmpty());
     EXPECT_EQ(value("select Price from dbo.DocAction where MasterID = $1::uuid", {id("D2")}).toString(),
               "30");
+}
+
+// Goods with serial numbers ask Quenzel's serial list of the stock, whose "-" keeps the barcode; goods of
+// an account whose second analytic is fixed assets of kind OS ask Tembrow, whose choice is not read back.
+TEST_F(RowDialogs, SerialNumbersAndAssetsOfKindOsAskTheirOwnPickers) {
+    const QString serial = object("SERNUM", "SN-1", "Номер");
+    exec("insert into dbo.Aso (MasterID, Code, SerID) values ($1::uuid, 'PS', $2::uuid)",
+         {id("X"), Variant(serial)});
+    const QString assets = object("ACCOUNT", "01.O", "Основные средства");
+    exec("insert into dbo.Object_Msk (MasterID, CodeID, CodeMsk, Ord) values ('ACCOUNTAGENT', $1::uuid, "
+         "'STOCK', 1), ('ACCOUNTAGENT', $1::uuid, 'OS', 2)",
+         {Variant(assets)});
+    object("OS", "OS-1", "Станок");
+    const QString header = value("insert into dbo.DocHeader (VDCID, TypeDoc, DocDate, Date_Up) values "
+                                 "($1::uuid, 310, '2024-03-05', '2024-03-01') returning Rowguid::text",
+                                 {kind(310)})
+                               .toString();
+    const auto row = [&](const QString& account, const char* code) {
+        return value("insert into dbo.DocAction (MasterID, Ord, CorID, Cor_1, Cor_1_ID, Cor_2, Cor_2_ID, "
+                     "BarCode) values ($1::uuid, (select count(*) + 1 from dbo.DocAction where MasterID = "
+                     "$1::uuid), $2::uuid, 'W', $3::uuid, $4::text, dbo.ObjectID('GOODS', $4::text), 'OLD') "
+                     "returning RowGuid::text",
+                     {Variant(header), Variant(account), id("W"), Variant(code)})
+            .toString();
+    };
+    const QString goodsRow = row(ids["a41"], "X");
+    QStringList pickers;
+    RECDOC rec = keyed(Variant(goodsRow));
+    openExport(
+        "Doc_Goods", rec, "TDlg_GoodsINW", [&](QWidget* form) { triggerAction(form, "C_BarCode_Btn"); },
+        [&](QWidget* picker) { pickers << picker->windowTitle(); });
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages.last().text, "На складе нет серийных номеров этого товара");
+    EXPECT_TRUE(pickers.isEmpty());
+    EXPECT_EQ(
+        value("select BarCode from dbo.DocAction where RowGuid = $1::uuid", {Variant(goodsRow)}).toString(),
+        "OLD");
+
+    const QString assetRow = row(assets, "X");
+    rec = keyed(Variant(assetRow));
+    dialogs.messages.clear();
+    openExport(
+        "Doc_Goods", rec, "TDlg_GoodsINW", [&](QWidget* form) { triggerAction(form, "DBEditEh9_Btn"); },
+        [&](QWidget* picker) {
+            pickers << picker->windowTitle();
+            chooseRowWith(picker, QStringLiteral("OS-1"));
+        });
+    EXPECT_EQ(pickers, QStringList{"Объекты основных средств"});
+    EXPECT_EQ(
+        value("select Cor_2 from dbo.DocAction where RowGuid = $1::uuid", {Variant(assetRow)}).toString(),
+        "X");
+}
+
+// A user locked to today's documents is refused a row of an earlier document: the message says why and
+// the row keeps what it held.
+TEST_F(RowDialogs, ARowOfAnEarlierDocumentIsRefusedToAUserLockedToToday) {
+    const QString header = value("insert into dbo.DocHeader (VDCID, TypeDoc, DocDate, Date_Up) values "
+                                 "($1::uuid, 310, '2024-03-05', '2024-03-01') returning Rowguid::text",
+                                 {kind(310)})
+                               .toString();
+    const QString row = value("insert into dbo.DocAction (MasterID, Ord, Cor, CorID, Cor_1, Cor_1_ID, Cor_2, "
+                              "Cor_2_ID, Price) values ($1::uuid, 1, '41', $2::uuid, 'W', $3::uuid, 'X', "
+                              "$4::uuid, 3) returning RowGuid::text",
+                              {Variant(header), id("a41"), id("W"), id("X")})
+                            .toString();
+    srm.Login = Variant(becomePlainUser(conn, {QStringLiteral("1001")}));
+    RECDOC rec = keyed(Variant(row));
+    openExport("Doc_Goods", rec, "TDlg_GoodsINW", [&](QWidget* form) {
+        type(form, "C_Price", "5");
+        click(form, "Btn_Save");
+    });
+    exec("reset session authorization");
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages.last().text.contains("Период закрыт"))
+        << dialogs.messages.last().text.toStdString();
+    EXPECT_EQ(
+        value("select Price::numeric(19,2)::text from dbo.DocAction where RowGuid = $1::uuid", {Variant(row)})
+            .toString(),
+        "3.00");
 }

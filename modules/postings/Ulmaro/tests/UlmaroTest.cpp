@@ -39,7 +39,7 @@ void chooseInDomain(QWidget* picker, const QString& code) {
 
 } // namespace
 
-TEST_F(UlmaroTest, EachExportOpensItsDialogOrSaysItIsNotBuilt) {
+TEST_F(UlmaroTest, EachExportOpensItsDialog) {
     const struct {
         const char* name;
         const char* dialog;
@@ -62,10 +62,9 @@ TEST_F(UlmaroTest, EachExportOpensItsDialogOrSaysItIsNotBuilt) {
             db::Dataset ds(&conn);
             fn(&ds, opener.handle(), &rec, &srm);
         }
-        const QString told = dialogs.messages.isEmpty() ? QString() : dialogs.messages.last().text;
-        EXPECT_TRUE(shown == QLatin1String(c.dialog) || told.contains(QLatin1String(c.dialog)))
-            << c.name << ": " << shown.toStdString() << " / " << told.toStdString();
-        EXPECT_TRUE(shown.isEmpty() || told.isEmpty()) << c.name;
+        EXPECT_EQ(shown, QLatin1String(c.dialog)) << c.name;
+        EXPECT_TRUE(dialogs.messages.isEmpty())
+            << c.name << ": " << dialogs.messages.value(0).text.toStdString();
     }
 
     // Doc_100 chooses by the account's theme, on the caller's own dataset.
