@@ -2,6 +2,7 @@
 // menu, the form's options and the spreadsheet export.
 #include "U_Form_Contragent.h"
 
+#include "DebtLevels.h"
 #include "controls/ColorScheme.h"
 #include "controls/GridColor.h"
 #include "controls/GridExcel.h"
@@ -42,6 +43,7 @@ TForm_Contragent::TForm_Contragent(db::Connection& connection)
     setWindowTitle(QStringLiteral("Конрагенты"));
     LangSection = section;
     buildUi();
+    new TDebtLevels(*this); // adds its levels to the grid; a child of the form
 }
 
 TForm_Contragent::~TForm_Contragent() {
