@@ -9,23 +9,27 @@ namespace zelm::lorvik {
 namespace {
 
 // The columns of the list over the counterparty o; $1 the working date, $2 the currency. dateLast is the
-// subquery of the date of the last operation.
+// subquery of the date of the last operation. The balances of all counterparties come at once and the
+// attributes as joins: per row look-ups made a list of thousands take minutes.
 QString listColumns(const QString& dateLast) {
     return QStringLiteral(
                "select x.*, (case when b > 0 then b else 0 end)::numeric(19, 4) as Pul_D,"
                " (case when b > 0 then 0 else -b end)::numeric(19, 4) as Pul_C"
                " from (select o.RowGuid, o.Code, o.ValidFrom, o.ValidTo, o.Title, o.ClassID,"
-               "  dbo.GetMvl(o.RowGuid, 'TELEFON') as TELEFON,"
-               "  dbo.ObjectTitle(1, dbo.GetRvl(o.RowGuid, 'TERID')) as CodeTer,"
-               "  dbo.ObjectTitle(1, dbo.GetRvl(o.RowGuid, 'GROUP')) as Title_Group,"
-               "  dbo.GetMvl(o.RowGuid, 'ADRESS') as Street, dbo.GetMvl(o.RowGuid, 'COMMENT') as Comment,"
-               "  dbo.ObjectTitle(1, dbo.GetRvl(o.RowGuid, 'TORGAGENTCLIENT')) as TorgAgent,"
-               "  (%1) as DateLast,"
-               "  dbo.P_HuxDateUp(case when $2::int >= 0 then $2::int"
-               "                       when dbo.GetLvl(o.RowGuid, 'USEONEVALUTE') = 1"
-               "                       then coalesce(dbo.GetIvl(o.RowGuid, 'VALUTE'), 0) else 0 end,"
-               "                  o.RowGuid, $1::timestamp) as b"
-               "  from dbo.Object o where o.ClassID = 'CONTRAGENT'")
+               "  tel.MVL as TELEFON, ter.Title as CodeTer, grp.Title as Title_Group, adr.MVL as Street,"
+               "  com.MVL as Comment, ag.Title as TorgAgent, (%1) as DateLast, coalesce(hb.balance, 0) as b"
+               "  from dbo.Object o left join dbo.HuxBalances($2::int, $1::timestamp) hb on hb.hux = "
+               "o.RowGuid"
+               "  left join dbo.VarMvl tel on tel.MasterID = o.RowGuid and tel.FieldName = 'TELEFON'"
+               "  left join dbo.VarMvl adr on adr.MasterID = o.RowGuid and adr.FieldName = 'ADRESS'"
+               "  left join dbo.VarMvl com on com.MasterID = o.RowGuid and com.FieldName = 'COMMENT'"
+               "  left join dbo.VarRvl rt on rt.MasterID = o.RowGuid and rt.FieldName = 'TERID'"
+               "  left join dbo.Object ter on ter.RowGuid = rt.RVL"
+               "  left join dbo.VarRvl rg on rg.MasterID = o.RowGuid and rg.FieldName = 'GROUP'"
+               "  left join dbo.Object grp on grp.RowGuid = rg.RVL"
+               "  left join dbo.VarRvl ra on ra.MasterID = o.RowGuid and ra.FieldName = 'TORGAGENTCLIENT'"
+               "  left join dbo.Object ag on ag.RowGuid = ra.RVL"
+               "  where o.ClassID = 'CONTRAGENT'")
         .arg(dateLast);
 }
 
