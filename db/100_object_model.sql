@@ -26,6 +26,27 @@ create index object_barcode on dbo.Object (BarCode);
 create index object_classid_title on dbo.Object (ClassID, lower(Title));
 create index object_title_trgm on dbo.Object using gin (Title gin_trgm_ops);
 
+-- 1 only for what converts to bigint: callers cast the codes it passes.
+create function dbo.IsNum(p_text text) returns integer
+language sql immutable parallel safe as $$
+    select case when p_text ~ '^\s*[-+]?[0-9]{1,18}\s*$' then 1 else 0 end
+$$;
+
+-- A code as the number the dictionary browser orders by; Null when it is no number. Inlined by the planner,
+-- so that the order index below serves the statements that call it.
+create function dbo.code_number(p_code text) returns bigint
+language sql immutable parallel safe as $$
+    select case when dbo.IsNum(p_code) = 1 then btrim(p_code)::bigint end
+$$;
+
+-- The browser reads a class a page at a time in the order of its codes, as numbers when all of them are
+-- numbers, else as text: each order has an index, so that the first page does not sort the whole class.
+create index object_class_number_order
+    on dbo.Object (ClassID, dbo.code_number(ParentCode), dbo.code_number(Code), RowGuid);
+create index object_class_text_order on dbo.Object (ClassID, (ParentCode::text), (Code::text), RowGuid);
+-- Whether a class has a code that is no number, answered without reading the class.
+create index object_text_codes on dbo.Object (ClassID) where dbo.IsNum(Code) = 0;
+
 create table dbo.Object_Field (
     ClassID citext not null,
     FieldName citext not null,

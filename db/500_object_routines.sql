@@ -77,12 +77,6 @@ language sql stable parallel safe as $$
     select (exists (select 1 from dbo.Object o where o.RowGuid = p_id))::integer
 $$;
 
--- 1 only for what converts to bigint: callers cast the codes it passes.
-create function dbo.IsNum(p_text text) returns integer
-language sql immutable parallel safe as $$
-    select case when p_text ~ '^\s*[-+]?[0-9]{1,18}\s*$' then 1 else 0 end
-$$;
-
 -- Whether the database holds a routine, table, view or trigger of that name, asked the way the
 -- catalogue of the original server was: by name (optionally schema-qualified, brackets allowed) and
 -- type letter (P procedure; FN, IF, TF function; U table; V view; TR trigger; empty: any kind).

@@ -80,15 +80,36 @@ QString Translate(db::Query& query, const QString& section, const QString& text)
     return Translate(query, ReadLangID(), section, text);
 }
 
-QString Translate(db::Query& query, const QString& lang, const QString& section, const QString& text) {
-    if (!lang::isLookedUp(text, lang::SkipList::Routine))
-        return text;
+namespace {
+
+QHash<QString, QString> translateAll(db::Query& query, const QString& lang, const QString& section,
+                                     const QStringList& texts) {
+    QHash<QString, QString> out;
+    QStringList looked;
+    for (const QString& text : texts) {
+        out.insert(text, text);
+        if (lang::isLookedUp(text, lang::SkipList::Routine))
+            looked << text;
+    }
     const std::optional<int> language =
         lang::languageNumber(lang.trimmed().isEmpty() || lang.size() > 3 ? defaultLanguage : lang);
-    if (!language)
-        return text;
-    const QString found = lang::lookUp(query.connection(), *language, section, {text}).value(text);
-    return found.isEmpty() ? text : found;
+    if (!language || looked.isEmpty())
+        return out;
+    const QHash<QString, QString> found = lang::lookUp(query.connection(), *language, section, looked);
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        if (!it.value().isEmpty())
+            out.insert(it.key(), it.value());
+    return out;
+}
+
+} // namespace
+
+QString Translate(db::Query& query, const QString& lang, const QString& section, const QString& text) {
+    return translateAll(query, lang, section, {text}).value(text);
+}
+
+QHash<QString, QString> TranslateAll(db::Query& query, const QString& section, const QStringList& texts) {
+    return translateAll(query, ReadLangID(), section, texts);
 }
 
 } // namespace zelm

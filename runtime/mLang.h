@@ -4,6 +4,7 @@
 // of the user's language and fills itself: a text it lacks is added at its first showing.
 
 #include <QFlags>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -59,5 +60,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TmLang::TLangOptions)
 QString Translate(db::Query& query, const QString& section, const QString& text);
 // The same in the given language; a number empty or longer than three characters is "419".
 QString Translate(db::Query& query, const QString& lang, const QString& section, const QString& text);
+// Several texts of one section in the language of Zelm.ini at once, by text; each text that has no
+// translation stands for itself.
+QHash<QString, QString> TranslateAll(db::Query& query, const QString& section, const QStringList& texts);
 
 } // namespace zelm

@@ -12,48 +12,74 @@ ViewColumn col(const char* caption, const char* field, int width, ColumnKind kin
     return {QString::fromUtf8(caption), QString::fromLatin1(field), width, kind};
 }
 
+// The extra columns read the attributes as correlated subqueries rather than through the reader functions:
+// the planner runs a subquery as a plan of its own, kept for every row, where a function call is set up
+// again for each row it is called on; both are left until after the page's rows are chosen.
+QString attribute(const char* table, const char* value, const char* field) {
+    return QStringLiteral("(select v.%2 from dbo.%1 v where v.MasterID = M.RowGuid and v.FieldName = '%3')")
+        .arg(QLatin1String(table), QLatin1String(value), QLatin1String(field));
+}
 QString mvl(const char* field, const char* alias) {
-    return QStringLiteral("dbo.GetMvl(M.RowGuid, '%1') as %2")
-        .arg(QLatin1String(field), QLatin1String(alias));
+    return attribute("VarMvl", "MVL", field) + QStringLiteral(" as ") + QLatin1String(alias);
+}
+QString ivl(const char* field, const char* alias) {
+    return attribute("VarIvl", "IVL", field) + QStringLiteral(" as ") + QLatin1String(alias);
 }
 QString lvl(const char* field, const char* alias) {
-    return QStringLiteral("coalesce(dbo.GetLvl(M.RowGuid, '%1'), 0) = 1 as %2")
+    return QStringLiteral("exists (select 1 from dbo.VarLvl v where v.MasterID = M.RowGuid and v.FieldName = "
+                          "'%1' and v.LVL) as %2")
         .arg(QLatin1String(field), QLatin1String(alias));
+}
+// The title or the code of the object a reference attribute names.
+QString rvlObject(const char* column, const char* field, const char* alias) {
+    return QStringLiteral("(select o.%1 from dbo.VarRvl v join dbo.Object o on o.RowGuid = v.RVL "
+                          "where v.MasterID = M.RowGuid and v.FieldName = '%2') as %3")
+        .arg(QLatin1String(column), QLatin1String(field), QLatin1String(alias));
 }
 QString rvlTitle(const char* field, const char* alias) {
-    return QStringLiteral("dbo.GetRvlTitle(1, M.RowGuid, '%1') as %2")
-        .arg(QLatin1String(field), QLatin1String(alias));
+    return rvlObject("Title", field, alias);
 }
 QString rvlCode(const char* field, const char* alias) {
-    return QStringLiteral("dbo.GetRvlCode(M.RowGuid, '%1') as %2")
-        .arg(QLatin1String(field), QLatin1String(alias));
+    return rvlObject("Code", field, alias);
 }
+// The members of a list in their order, joined by ",".
 QString mskList(const char* mask, const char* alias) {
-    return QStringLiteral("dbo.MskList('%1', M.RowGuid) as %2")
+    return QStringLiteral("(select string_agg(l.CodeMsk::text, ',' order by l.Ord, l.CodeMsk, l.RowGuid) "
+                          "from dbo.Object_Msk l where l.MasterID = '%1' and l.CodeID = M.RowGuid) as %2")
         .arg(QLatin1String(mask), QLatin1String(alias));
 }
+// The member at a place of a list, counted from 1.
+QString mskCode(const char* mask, int place, const char* alias) {
+    return QStringLiteral("(select l.CodeMsk from dbo.Object_Msk l where l.MasterID = '%1' and l.CodeID = "
+                          "M.RowGuid order by l.Ord, l.CodeMsk, l.RowGuid offset %2 limit 1) as %3")
+        .arg(QLatin1String(mask))
+        .arg(place - 1)
+        .arg(QLatin1String(alias));
+}
 QString mskPart(const char* mask, const char* member, const char* alias) {
-    return QStringLiteral("dbo.MskPart('%1', M.RowGuid, '%2') is not null as %3")
+    return QStringLiteral("exists (select 1 from dbo.Object_Msk l where l.MasterID = '%1' and l.CodeID = "
+                          "M.RowGuid and l.CodeMsk = '%2') as %3")
         .arg(QLatin1String(mask), QLatin1String(member), QLatin1String(alias));
 }
-// The title of the object of a class whose code is an integer attribute.
+// The title of the object of a class whose code is an integer or a text attribute.
+QString codeTitle(const char* classCode, const char* table, const char* value, const char* field,
+                  const char* alias) {
+    return QStringLiteral("(select o.Title from dbo.%2 v join dbo.Object o on o.ClassID = '%1' and o.Code = "
+                          "v.%3::text::citext where v.MasterID = M.RowGuid and v.FieldName = '%4') as %5")
+        .arg(QLatin1String(classCode), QLatin1String(table), QLatin1String(value), QLatin1String(field),
+             QLatin1String(alias));
+}
 QString ivlTitle(const char* classCode, const char* field, const char* alias) {
-    return QStringLiteral("dbo.TitleByCode('%1', dbo.GetIvl(M.RowGuid, '%2')) as %3")
-        .arg(QLatin1String(classCode), QLatin1String(field), QLatin1String(alias));
+    return codeTitle(classCode, "VarIvl", "IVL", field, alias);
 }
 QString mvlTitle(const char* classCode, const char* field, const char* alias) {
-    return QStringLiteral("dbo.TitleByCode('%1', dbo.GetMvl(M.RowGuid, '%2')) as %3")
-        .arg(QLatin1String(classCode), QLatin1String(field), QLatin1String(alias));
-}
-QString ivlObjectTitle(const char* classCode, const char* field, const char* alias) {
-    return QStringLiteral("dbo.ObjectTitle(1, dbo.ObjectID('%1', dbo.GetIvl(M.RowGuid, '%2'))) as %3")
-        .arg(QLatin1String(classCode), QLatin1String(field), QLatin1String(alias));
+    return codeTitle(classCode, "VarMvl", "MVL", field, alias);
 }
 QString rounding(const char* field) {
-    return QStringLiteral("case coalesce(dbo.GetIvl(M.RowGuid, '%1'), -1) when 0 then 'до целого' "
+    return QStringLiteral("case coalesce(%2, -1) when 0 then 'до целого' "
                           "when 1 then 'до 0.0' when 2 then 'до 0.00' when 3 then 'до 0.00X' "
                           "when 4 then 'до 0.00XX' else 'до 0.00' end as %1")
-        .arg(QLatin1String(field));
+        .arg(QLatin1String(field), attribute("VarIvl", "IVL", field));
 }
 
 std::vector<ViewColumn> goodsGroupColumns() {
@@ -70,22 +96,22 @@ std::vector<ClassView> makeViews() {
     add("STOCK",
         {col("Код", "Code", 90, C), col("Наименованиe", "Title", 300), col("Счет", "Account", 90, C),
          col("Тип", "Type", 90, C), col("Подразделение", "Department", 200)},
-        {rvlCode("ACCOUNT", "Account"), ivlObjectTitle("TYPESTOCK", "TYPESTOCK", "Type"),
+        {rvlCode("ACCOUNT", "Account"), ivlTitle("TYPESTOCK", "TYPESTOCK", "Type"),
          rvlTitle("DEPARTMENT", "Department")});
     add("HALL",
         {col("Код", "Code", 90, C), col("Наименованиe", "Title", 300, C),
          col("К-во столов", "CountTable", 90, C)},
-        {QStringLiteral("(select count(*) from dbo.Object t where t.ClassID = 'TABLE' "
-                        "and dbo.GetRvl(t.RowGuid, 'HALL') = M.RowGuid) as CountTable")});
+        {QStringLiteral(
+            "(select count(*) from dbo.VarRvl v join dbo.Object t on t.RowGuid = v.MasterID "
+            "where v.FieldName = 'HALL' and v.RVL = M.RowGuid and t.ClassID = 'TABLE') as CountTable")});
     add("GOODS",
         {col("Код", "Code", 90, C), col("Наименованиe", "Title", 300), col("Тип", "Type", 90, C),
          col("Модель", "Model", 100, C)},
-        {rvlCode("ACCOUNT", "Account"), ivlObjectTitle("TYPEGOODS", "TYPEGOODS", "Type"),
-         mvl("MODEL", "MODEL")});
+        {rvlCode("ACCOUNT", "Account"), ivlTitle("TYPEGOODS", "TYPEGOODS", "Type"), mvl("MODEL", "MODEL")});
     add("MOL",
         {col("Код", "Code", 90, C), col("Наименованиe", "Title", 300), col("Сотрудник", "Person", 100),
          col("Должность", "Position", 100), col("Телефон", "TELEFON", 100), col("Адрес", "ADRESS", 100)},
-        {rvlTitle("PERSON", "PERSON"), ivlObjectTitle("POSITION", "POSITION", "POSITION"),
+        {rvlTitle("PERSON", "PERSON"), ivlTitle("POSITION", "POSITION", "POSITION"),
          mvl("TELEFON", "TELEFON"), mvl("ADRESS", "ADRESS")});
     add("KNU",
         {col("Код", "Code", 90, C), col("Наименованиe", "Title", 300), col("Кор.счет", "CorAccount", 100),
@@ -106,8 +132,7 @@ std::vector<ClassView> makeViews() {
          col("Валюта", "Valute", 100), col("Аналитика 1", "AN_1", 200), col("Аналитика 2", "AN_2", 200),
          col("Группиратор", "Grouper", 200)},
         {mvlTitle("TYPEACCOUNT", "TYPEACCOUNT", "TypeAccount"), ivlTitle("RATEMONEY", "VALUTE", "Valute"),
-         QStringLiteral("dbo.MskCode('ACCOUNTAGENT', M.RowGuid, 1) as An_1"),
-         QStringLiteral("dbo.MskCode('ACCOUNTAGENT', M.RowGuid, 2) as An_2"),
+         mskCode("ACCOUNTAGENT", 1, "An_1"), mskCode("ACCOUNTAGENT", 2, "An_2"),
          mvlTitle("CLASS", "GROUPER", "Grouper")});
     add("BALANS",
         {col("№", "Code", 100, C), col("Cтрока", "Ord", 50), col("Код", "CODEACTIVE", 100, C),
@@ -144,7 +169,7 @@ std::vector<ClassView> makeViews() {
         {col("Код", "Code", 100, C), col("Наименование", "Title", 300), col("Страна", "Country", 300)},
         {rvlTitle("COUNTRY", "Country")});
     add("GRA", {col("Код", "Code", 100, C), col("Наименование", "Title", 300), col("Часы", "Hour", 100, C)},
-        {QStringLiteral("dbo.GetIvl(M.RowGuid, 'HOUR') as HOUR")});
+        {ivl("HOUR", "HOUR")});
     add("PAYREASON",
         {col("Код", "Code", 200, C), col("Наименование", "Title", 300), col("Дебет", "DBT", 200, C),
          col("Кредит", "CRT", 200, C)},

@@ -25,12 +25,12 @@ QString selectOf(const ClassView& view) {
     return sql + QStringLiteral(" from dbo.Object M");
 }
 
-// The order keys as computed columns, so that a paged read can continue after the last row.
+// The order keys as computed columns, so that a paged read can continue after the last row. They are the
+// expressions of the order indexes of Object, so that the first page is read from an index.
 QString orderColumns(bool numericCodes) {
     if (numericCodes)
         return QStringLiteral(
-            ", case when dbo.IsNum(M.ParentCode) = 1 then btrim(M.ParentCode::text)::bigint end "
-            "as ord_parent, btrim(M.Code::text)::bigint as ord_code");
+            ", dbo.code_number(M.ParentCode) as ord_parent, dbo.code_number(M.Code) as ord_code");
     return QStringLiteral(", M.ParentCode::text as ord_parent, M.Code::text as ord_code");
 }
 
@@ -79,6 +79,18 @@ Statement textCodesStatement(const QString& classCode) {
     return s;
 }
 
+Statement nodeFactsStatement(const QString& nodeId, const QString& classCode) {
+    Statement s;
+    const QString node = s.param(Variant(nodeId));
+    const QString cls = s.param(Variant(classCode));
+    s.sql = QStringLiteral("select dbo.MskPart('CLASSDLGFORM', %1::uuid, '01') is not null as section, "
+                           "coalesce(dbo.GetMvl(%1::uuid, 'GROUPER'), '') as grouper, "
+                           "exists (select 1 from dbo.Object where ClassID = %2 and dbo.IsNum(Code) = 0) "
+                           "as textcodes")
+                .arg(node, cls);
+    return s;
+}
+
 Statement objectStatement(const ObjectScope& scope) {
     Statement s;
     const ClassView& view = classView(scope.classCode);
@@ -91,10 +103,11 @@ Statement objectStatement(const ObjectScope& scope) {
                                 "and v.FieldName = 'GROUP' and v.RVL = %1::uuid)")
                      .arg(s.param(Variant(scope.groupId)));
     } else if (!scope.groupClass.isEmpty()) {
-        // A join the planner runs as one anti-join: a call per row would read 100,000 goods one by one.
+        // The class of the object's one group, looked up per row of the order index: as an anti-join the
+        // planner, misjudging how many objects are grouped, compared every row with every grouped object.
         s.sql += QStringLiteral(
-                     " and not exists (select 1 from dbo.VarRvl v join dbo.Object g on g.RowGuid = v.RVL "
-                     "where v.MasterID = M.RowGuid and v.FieldName = 'GROUP' and g.ClassID = %1)")
+                     " and (select g.ClassID from dbo.VarRvl v join dbo.Object g on g.RowGuid = v.RVL "
+                     "where v.MasterID = M.RowGuid and v.FieldName = 'GROUP') is distinct from %1::citext")
                      .arg(s.param(Variant(scope.groupClass)));
     }
     s.sql += QStringLiteral(") r");

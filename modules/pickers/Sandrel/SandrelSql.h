@@ -33,6 +33,9 @@ Statement allClassesStatement();
 Statement groupsStatement(const QString& groupClass, bool numericCodes);
 // Whether any code of the class is not a number.
 Statement textCodesStatement(const QString& classCode);
+// What loading a class-tree node needs to know first, in one row: whether its object is a section, the group
+// class of a class (empty for none) and whether any code of the class is not a number.
+Statement nodeFactsStatement(const QString& nodeId, const QString& classCode);
 
 Statement objectStatement(const ObjectScope& scope);
 // Objects whose code is the text or whose title holds it; every group.

@@ -112,7 +112,7 @@ void TForm_Domain::buildUi() {
     tools->addStretch(1);
     right->addWidget(Panel_TOOL);
 
-    TreeDomain = new QTreeView(Panel1);
+    TreeDomain = new ObjectTreeView(Panel1);
     TreeDomain->setObjectName(QStringLiteral("TreeDomain"));
     TreeDomain->setModel(&model_);
     TreeDomain->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -124,6 +124,9 @@ void TForm_Domain::buildUi() {
     TreeDomain->header()->setTextElideMode(Qt::ElideNone);
     TreeDomain->header()->setStretchLastSection(false);
     TreeDomain->setUniformRowHeights(true);
+    // Columns grow to the rows in sight, not to the first thousand rows (laying out their texts is most of
+    // the time a class takes to open).
+    TreeDomain->header()->setResizeContentsPrecision(0);
     TreeDomain->setItemDelegate(new ObjectTreeDelegate(TreeDomain));
     TreeDomain->setDragEnabled(true);
     TreeDomain->setAcceptDrops(true);
@@ -363,12 +366,6 @@ QTreeWidgetItem* TForm_Domain::focusedNode() const {
     return Tree->currentItem();
 }
 
-bool TForm_Domain::isSection(const QString& classId) {
-    Q_Var.setSql(QStringLiteral("select dbo.MskPart('CLASSDLGFORM', $1::uuid, '01') is not null"));
-    Q_Var.setParams({Variant(classId)});
-    return Q_Var.open() && Q_Var.rowCount() && Q_Var.value(0).toBool();
-}
-
 bool TForm_Domain::numericCodes(const QString& classCode) {
     const Statement s = textCodesStatement(classCode);
     Q_Var.setSql(s.sql);
@@ -378,12 +375,26 @@ bool TForm_Domain::numericCodes(const QString& classCode) {
 
 // Object tree ---------------------------------------------------------------------------------------------
 
+// The translated captions of a view, asked of the server once for the form in one statement.
+const QString& TForm_Domain::caption(const ClassView& view, const QString& text) {
+    if (!captions_.contains(text)) {
+        QStringList texts;
+        for (const ViewColumn& c : view.columns)
+            if (!captions_.contains(c.caption))
+                texts << c.caption;
+        if (!texts.contains(text))
+            texts << text;
+        captions_.insert(TranslateAll(Q_Var, P, texts));
+    }
+    return *captions_.constFind(text);
+}
+
 void TForm_Domain::dbTreeHeader(const QString& ClassID) {
     const ClassView& view = classView(ClassID);
     model_.setCaption(QStringLiteral("RowGuid"), QStringLiteral("Rowguid"));
     model_.setCaption(QStringLiteral("ParentID"), QStringLiteral("parentid"));
     for (const ViewColumn& c : view.columns)
-        model_.setCaption(c.field, t(c.caption));
+        model_.setCaption(c.field, caption(view, c.caption));
 }
 
 // Shows the view's columns in its order and hides every other field of the result.
@@ -402,7 +413,7 @@ void TForm_Domain::fitObjectColumns() {
             continue;
         if (col.kind == ColumnKind::Centred)
             centred << c;
-        model_.setCaption(Q_Domain.field(c).name(), t(col.caption));
+        model_.setCaption(Q_Domain.field(c).name(), caption(view, col.caption));
         TreeDomain->setColumnHidden(c, false);
         header->moveSection(header->visualIndex(c), visual++);
         shown.emplace_back(c, col.width);
@@ -467,7 +478,12 @@ void TForm_Domain::Btn_LoadClick() {
     LongWork busy(this);
     const BusyCursor wait;
     dbTreeHeader(node->text(Tree_6));
-    if (isSection(node->text(Tree_RowID))) {
+    // One round trip for what the statement depends on.
+    const Statement facts = nodeFactsStatement(node->text(Tree_RowID), node->text(Tree_6));
+    Q_Var.setSql(facts.sql);
+    Q_Var.setParams(facts.params);
+    const bool known = Q_Var.open() && Q_Var.rowCount();
+    if (known && Q_Var.value(QStringLiteral("section")).toBool()) {
         Btn_Ins->setEnabled(false);
         fitObjectColumns();
         return;
@@ -475,16 +491,11 @@ void TForm_Domain::Btn_LoadClick() {
     Btn_Ins->setEnabled(true);
     ObjectScope scope;
     scope.classCode = node->text(Tree_6);
-    scope.numericCodes = numericCodes(scope.classCode);
-    const bool group = !node->text(Tree_5).isEmpty();
-    if (group) {
+    scope.numericCodes = known && !Q_Var.value(QStringLiteral("textcodes")).toBool();
+    if (!node->text(Tree_5).isEmpty())
         scope.groupId = node->text(Tree_RowID);
-    } else {
-        Q_Var.setSql(QStringLiteral("select coalesce(dbo.GetMvl($1::uuid, 'GROUPER'), '')"));
-        Q_Var.setParams({Variant(node->text(Tree_RowID))});
-        if (Q_Var.open() && Q_Var.rowCount())
-            scope.groupClass = Q_Var.value(0).toString().trimmed();
-    }
+    else if (known)
+        scope.groupClass = Q_Var.value(QStringLiteral("grouper")).toString().trimmed();
     // Nested classes need every row to build the tree; flat ones are read a page at a time.
     openObjects(objectStatement(scope), node->text(Tree_4).isEmpty());
 }

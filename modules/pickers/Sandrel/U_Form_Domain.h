@@ -3,6 +3,7 @@
 // The dictionary browser: the classes the user may open as a tree, with the groups of each class below
 // it, and the objects of the focused class or group in an object tree with the class's own columns.
 
+#include "ObjectTreeView.h"
 #include "SandrelSql.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
@@ -10,6 +11,7 @@
 #include "runtime/TModuleForm.h"
 #include "runtime/ZelmVar.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 
@@ -81,6 +83,8 @@ public:
     void P_BufferClick();
     // The shown rows and columns of the object tree, all nodes expanded, as a spreadsheet file.
     bool exportObjectTree(const QString& file, QString& why);
+    // Reads the object tree's rows to the end (scrolling to its last row reads a page more).
+    void readAllObjects() { model_.readAll(); }
 
     db::Dataset& domainRows() { return Q_Domain; }
     QTreeWidget* classTree() const { return Tree; }
@@ -106,13 +110,13 @@ private:
     bool openObjects(const Statement& statement, bool paged);
     void fitObjectColumns();
     bool hasNestedRows();
-    bool isSection(const QString& classId);
     bool numericCodes(const QString& classCode);
     bool mayChange(const QString& classCode, const QString& action);
     bool runWrite(const std::function<void()>& write);
     bool setParent(const QString& id, const QString& parent);
     void exportSelected(const QString& target, const QString& file);
     QString t(const QString& text);
+    const QString& caption(const ClassView& view, const QString& text);
     void message(const QString& text);
     bool ask(const QString& text);
     QTreeWidgetItem* focusedNode() const;
@@ -122,8 +126,9 @@ private:
     db::Connection& conn_;
     db::Query Q_Var, Sql_Help, Sql_Var;
     db::Dataset Q_Domain;
-    db::DatasetModel model_;
+    ObjectTreeModel model_;
     QString currentClass_;
+    QHash<QString, QString> captions_; // translated column captions, by caption
     bool shown_ = false;
 
     QTreeWidget* Tree = nullptr;

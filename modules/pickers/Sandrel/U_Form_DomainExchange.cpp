@@ -197,8 +197,7 @@ bool TForm_Domain::exportObjectTree(const QString& file, QString& why) {
         return false;
     }
     const BusyCursor wait;
-    while (model_.canFetchMore({}))
-        model_.fetchMore({});
+    model_.readAll();
     QHeaderView* header = TreeDomain->header();
     std::vector<int> columns;
     for (int v = 0; v < header->count(); ++v) {

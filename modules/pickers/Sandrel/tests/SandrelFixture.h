@@ -68,8 +68,7 @@ protected:
                 walk(i);
             }
         };
-        while (tree->model()->canFetchMore({}))
-            tree->model()->fetchMore({});
+        form->readAllObjects();
         walk({});
         return codes;
     }
