@@ -61,6 +61,21 @@ inline const char* takeBenchOption(int& argc, char** argv, const char* name) {
     return nullptr;
 }
 
+// Takes the flag of the program's own out of the arguments before Google Benchmark sees them; whether it was
+// given.
+inline bool takeBenchFlag(int& argc, char** argv, const char* name) {
+    bool given = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0)
+            given = true;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return given;
+}
+
 // Five repetitions in random order unless asked otherwise: one noisy run must not decide a ratio, and a
 // load that comes and goes falls on both sides of it.
 inline void addBenchDefaults(int& argc, char**& argv) {
