@@ -39,11 +39,13 @@ language sql immutable parallel safe as $$
     select case when dbo.IsNum(p_code) = 1 then btrim(p_code)::bigint end
 $$;
 
--- The browser reads a class a page at a time in the order of its codes, as numbers when all of them are
--- numbers, else as text: each order has an index, so that the first page does not sort the whole class.
-create index object_class_number_order
-    on dbo.Object (ClassID, dbo.code_number(ParentCode), dbo.code_number(Code), RowGuid);
-create index object_class_text_order on dbo.Object (ClassID, (ParentCode::text), (Code::text), RowGuid);
+-- The browser reads a class a page at a time in the order of its codes (parent's, then own; the objects
+-- without a parent last), as numbers when all of them are numbers, else as text: each order has an index,
+-- so that no page sorts the whole class.
+create index object_class_number_order on dbo.Object (ClassID, (ParentCode is null),
+    coalesce(dbo.code_number(ParentCode), 0), coalesce(dbo.code_number(Code), 0), RowGuid);
+create index object_class_text_order
+    on dbo.Object (ClassID, (ParentCode is null), coalesce(ParentCode::text, ''), (Code::text), RowGuid);
 -- Whether a class has a code that is no number, answered without reading the class.
 create index object_text_codes on dbo.Object (ClassID) where dbo.IsNum(Code) = 0;
 

@@ -26,22 +26,26 @@ QString selectOf(const ClassView& view) {
 }
 
 // The order keys as computed columns, so that a paged read can continue after the last row. They are the
-// expressions of the order indexes of Object, so that the first page is read from an index.
+// expressions of the order indexes of Object, so that a page is read from an index, and none is Null, so that
+// the page after a row is a range of it: the objects without a parent come after the others.
 QString orderColumns(bool numericCodes) {
     if (numericCodes)
-        return QStringLiteral(
-            ", dbo.code_number(M.ParentCode) as ord_parent, dbo.code_number(M.Code) as ord_code");
-    return QStringLiteral(", M.ParentCode::text as ord_parent, M.Code::text as ord_code");
+        return QStringLiteral(", M.ParentCode is null as ord_top, coalesce(dbo.code_number(M.ParentCode), 0) "
+                              "as ord_parent, coalesce(dbo.code_number(M.Code), 0) as ord_code");
+    return QStringLiteral(
+        ", M.ParentCode is null as ord_top, coalesce(M.ParentCode::text, '') as ord_parent, "
+        "M.Code::text as ord_code");
 }
 
 } // namespace
 
 QStringList orderFields() {
-    return {QStringLiteral("ord_parent"), QStringLiteral("ord_code"), QStringLiteral("RowGuid")};
+    return {QStringLiteral("ord_top"), QStringLiteral("ord_parent"), QStringLiteral("ord_code"),
+            QStringLiteral("RowGuid")};
 }
 
 QString ordered(const QString& sql) {
-    return sql + QStringLiteral(" order by ord_parent nulls last, ord_code, RowGuid");
+    return sql + QStringLiteral(" order by ord_top, ord_parent, ord_code, RowGuid");
 }
 
 Statement userClassesStatement(const QString& userId) {
@@ -83,8 +87,11 @@ Statement nodeFactsStatement(const QString& nodeId, const QString& classCode) {
     Statement s;
     const QString node = s.param(Variant(nodeId));
     const QString cls = s.param(Variant(classCode));
-    s.sql = QStringLiteral("select dbo.MskPart('CLASSDLGFORM', %1::uuid, '01') is not null as section, "
-                           "coalesce(dbo.GetMvl(%1::uuid, 'GROUPER'), '') as grouper, "
+    // Subqueries rather than the mask and attribute readers, whose calls the server sets up anew each time.
+    s.sql = QStringLiteral("select exists (select 1 from dbo.Object_Msk m where m.MasterID = 'CLASSDLGFORM' "
+                           "and m.CodeID = %1::uuid and m.CodeMsk = '01') as section, "
+                           "coalesce((select v.MVL from dbo.VarMvl v where v.MasterID = %1::uuid "
+                           "and v.FieldName = 'GROUPER'), '') as grouper, "
                            "exists (select 1 from dbo.Object where ClassID = %2 and dbo.IsNum(Code) = 0) "
                            "as textcodes")
                 .arg(node, cls);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace zelm::test {
 
@@ -310,6 +311,30 @@ TEST_F(SandrelTest, ObjectColumnsFitTheTreeWidth) {
     EXPECT_EQ(sandrel::classView(QStringLiteral("stock")).classCode, "STOCK");
     EXPECT_EQ(sandrel::classView(QStringLiteral("ZUNKNOWN")).columns[1].caption,
               QString::fromUtf8("Наименовани") + u'e');
+}
+
+// A large class shows its first page however often the tree lays itself out; scrolled to its last row, the
+// tree reads the next page, in the order of the codes as numbers.
+TEST_F(SandrelTest, TheObjectTreeReadsAPageMoreOnlyWhenScrolledToItsEnd) {
+    dictionary(QStringLiteral("ZMANY"), QStringLiteral("Много"));
+    exec(QStringLiteral(
+        "insert into dbo.Object (ClassID, Code, Title) select 'ZMANY', g::text, 'Объект ' || g "
+        "from generate_series(1, 450) g"));
+    auto& f = open();
+    ASSERT_TRUE(f.focusClass(QStringLiteral("ZMANY")));
+    QTreeView* tree = f.objectTree();
+    for (int size : {300, 500, 400}) {
+        f.resize(800, size);
+        QApplication::processEvents();
+    }
+    const int page = tree->model()->rowCount();
+    EXPECT_GT(page, 0);
+    EXPECT_LT(page, 450);
+    tree->verticalScrollBar()->setValue(tree->verticalScrollBar()->maximum());
+    EXPECT_EQ(tree->model()->rowCount(), std::min(2 * page, 450));
+    const int code = f.domainRows().fieldIndex(QStringLiteral("Code"));
+    for (int r : {0, page - 1, page, tree->model()->rowCount() - 1})
+        EXPECT_EQ(f.domainRows().fieldAt(r, code).asString(), QString::number(r + 1));
 }
 
 } // namespace zelm::test
