@@ -26,6 +26,8 @@ void GridCellDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
         option->palette.setColor(QPalette::Text, c.text);
         option->palette.setColor(QPalette::HighlightedText, c.text);
     }
+    if (c.shown)
+        option->text = *c.shown;
 }
 
 } // namespace zelm

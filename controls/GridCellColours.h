@@ -4,8 +4,10 @@
 // its dataset row and column.
 
 #include <QColor>
+#include <QString>
 #include <QStyledItemDelegate>
 #include <functional>
+#include <optional>
 
 namespace zelm {
 
@@ -13,8 +15,11 @@ class TmGrid;
 class TmGridColumn;
 
 struct GridCellColours {
+    GridCellColours() = default;
+    GridCellColours(const QColor& back, const QColor& fore = {}) : background(back), text(fore) {}
     QColor background; // invalid: the grid's own
     QColor text;
+    std::optional<QString> shown; // set: the text drawn instead of the cell's own
 };
 
 class GridCellDelegate : public QStyledItemDelegate {

@@ -48,6 +48,26 @@ void ViewFitColumns(TmGrid& view) {
     view.endUpdate();
 }
 
+void ViewFitColumnsWhole(TmGrid& view) {
+    auto total = [&view] {
+        qint64 sum = 0;
+        for (const TmGridColumn* c : view.visibleColumns())
+            sum += c->width();
+        return sum;
+    };
+    ViewFitColumns(view);
+    view.fitToContent();
+    if (total() <= view.clientWidth() - 50)
+        return;
+    view.beginUpdate();
+    for (TmGridColumn* c : view.visibleColumns())
+        c->setWidth(1);
+    view.endUpdate();
+    view.fitToContent();
+    if (total() < view.clientWidth() - 50)
+        ViewFitColumns(view);
+}
+
 void ViewLoadColumns(TmGrid& view, const QString& iniFile, const QString& section) {
     const IniFile ini(iniFile);
     view.beginUpdate();

@@ -16,6 +16,10 @@ QString GridLayoutFile(const VarSrm& srm);
 
 // The visible columns' widths scaled so that together they fill the client width less 50 pixels.
 void ViewFitColumns(TmGrid& view);
+// As ViewFitColumns, but no column narrower than its title, its first rows and its footer: when the
+// scaled widths would cut a text, every column takes the width of its texts and the room left, if any,
+// is shared out in proportion.
+void ViewFitColumnsWhole(TmGrid& view);
 // For every column: group index, visibility and width from the keys made of its field name followed by
 // "_GroupIndex", "_Visible" and "_Width", and its sort from "_SortIndex" and "_SortOrder" (0 ascending,
 // 1 descending); for every band its visibility and width from its name followed by "_Visible" and

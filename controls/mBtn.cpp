@@ -5,6 +5,7 @@
 #include <QEnterEvent>
 #include <QLayout>
 #include <QPainter>
+#include <QPolygonF>
 #include <QScrollArea>
 #include <QStyleOptionToolButton>
 #include <algorithm>
@@ -254,6 +255,22 @@ TmBtn* addToolButton(QWidget* panel, const char* name, const QString& caption) {
     btn->setText(caption);
     panel->layout()->addWidget(btn);
     return btn;
+}
+
+void showMenuArrow(TmBtn* button) {
+    QImage arrow(9, 9, QImage::Format_ARGB32_Premultiplied);
+    arrow.fill(Qt::transparent);
+    QPainter p(&arrow);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 60, 60));
+    p.drawPolygon(QPolygonF({QPointF(0.5, 2.5), QPointF(8.5, 2.5), QPointF(4.5, 7)}));
+    p.end();
+    auto* images = new TImageList(button);
+    button->Images = images;
+    button->RightImageIndex = images->Add(arrow);
+    button->RightImageActive = true;
+    button->update();
 }
 
 } // namespace zelm

@@ -83,4 +83,7 @@ private:
 // A tool button named `name` showing `caption`, added to the panel's layout.
 TmBtn* addToolButton(QWidget* panel, const char* name, const QString& caption);
 
+// A small arrow drawn at the button's right end: the right part of the button opens a menu.
+void showMenuArrow(TmBtn* button);
+
 } // namespace zelm

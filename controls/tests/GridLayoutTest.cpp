@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -121,6 +122,30 @@ TEST_F(GridLayout, ViewFitColumnsFillsTheClientWidthLessFifty) {
     EXPECT_EQ(grid.column(2)->width(), 400);
     EXPECT_EQ(grid.column(3)->width(), 77);
     EXPECT_EQ(header()->sectionSize(2), 400);
+}
+
+// A long title keeps its width; the others share what is left of the view.
+TEST_F(GridLayout, ViewFitColumnsWholeCutsNoTitle) {
+    const QString longTitle = QStringLiteral("Наименование товара на складе «Ашхабад» по карточке");
+    grid.addColumn("title", longTitle, 100);
+    grid.addColumn("a", "Код", 300);
+    grid.addColumn("b", "Цена", 300);
+    grid.show();
+    grid.resize(900, 300);
+    QApplication::processEvents();
+    grid.resize(grid.width() + 850 - grid.clientWidth(), 300);
+    QApplication::processEvents();
+    ASSERT_EQ(grid.clientWidth(), 850);
+    const QFontMetrics titles(header()->font());
+    ASSERT_GT(titles.horizontalAdvance(longTitle), 800 * 100 / 700);
+    ViewFitColumnsWhole(grid);
+    int total = 0;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GE(grid.column(i)->width(), titles.horizontalAdvance(grid.column(i)->caption()));
+        total += grid.column(i)->width();
+    }
+    EXPECT_NEAR(total, 800, 2);
+    EXPECT_GT(grid.column(0)->width(), grid.column(1)->width());
 }
 
 TEST_F(GridLayout, GridFitColumnsScalesEveryColumnByTheVisibleOnes) {

@@ -3,7 +3,6 @@
 #include "TradeSheets.h"
 #include "TradeSql.h"
 #include "U_Form_Main.h"
-#include "controls/TImageList.h"
 #include "controls/U_cxGrid.h"
 #include "controls/mBtn.h"
 #include "controls/mGrid.h"
@@ -18,8 +17,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPolygonF>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <cmath>
@@ -34,17 +31,6 @@ const char* const advancedColumns[] = {"V_Cashers_Mol", "V_Cashers_Sum_Goods", "
 const char* const fullLoadColumns[] = {"V_Cashers_Sum_Come", "V_Cashers_Sum_Out", "V_Cashers_Sum_Credit",
                                        "V_Cashers_Contragent"};
 
-QImage downArrow() {
-    QImage image(9, 9, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(60, 60, 60));
-    p.drawPolygon(QPolygonF({QPointF(0.5, 2.5), QPointF(8.5, 2.5), QPointF(4.5, 7)}));
-    return image;
-}
-
 } // namespace
 
 TradeSheet* NewSheet_2001(TForm_Main& form) {
@@ -56,10 +42,7 @@ TSheet_Cashers::TSheet_Cashers(TForm_Main& form) : TradeSheet(form), Q_Cashers(&
     Panel_TOOL = addToolPanel(this, "Panel_TOOL", &tools);
     Btn_Load = addToolButton(Panel_TOOL, "Btn_Load", QStringLiteral("Загрузка"));
     // The arrow at its right end tells that the right quarter holds a menu.
-    auto* arrows = new TImageList(this);
-    Btn_Load->Images = arrows;
-    Btn_Load->RightImageIndex = arrows->Add(downArrow());
-    Btn_Load->RightImageActive = true;
+    showMenuArrow(Btn_Load);
     Btn_Load->setMinimumWidth(100);
     Btn_Load->installEventFilter(this);
     period = addPeriod(Panel_TOOL, tools, "Btn_Check_Period", "Date_Check_1", "Date_Check_2");
@@ -168,8 +151,9 @@ void TSheet_Cashers::Load(bool unclosedOnly) {
         if (!Q_Cashers.open())
             throw db::DbException(Q_Cashers.lastError());
         if (!unclosedOnly)
-            ViewFitColumns(*V_Cashers);
-        V_Cashers->fitToContent();
+            ViewFitColumnsWhole(*V_Cashers);
+        else
+            V_Cashers->fitToContent();
     });
 }
 

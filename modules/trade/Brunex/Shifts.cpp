@@ -2,11 +2,11 @@
 
 #include "TradeSheets.h"
 #include "U_Form_Main.h"
+#include "controls/GridCellColours.h"
 #include "controls/U_cxGrid.h"
 #include "controls/mBtn.h"
 #include "controls/mGrid.h"
 #include "controls/mGridColumn.h"
-#include "controls/mGridModel.h"
 #include "controls/mPeriod.h"
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
@@ -21,7 +21,6 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -48,41 +47,19 @@ select s.Rowguid as "RowGuid", s.AgentID, s.Closed, s.ComputerID, s.DocDate, s.U
 )sql");
 
 // Negative balances red with the window's text colour; a positive correction yellow, a negative one red.
-class ShiftCellDelegate : public QStyledItemDelegate {
-public:
-    explicit ShiftCellDelegate(TmGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const auto* model = qobject_cast<const GridModel*>(index.model());
-        const int row = model ? model->datasetRow(index) : -1;
-        const TmGridColumn* column = grid_->column(index.column());
-        if (row < 0 || !column)
-            return;
+void colourShiftCells(TmGrid* grid) {
+    new GridCellDelegate(grid, [grid](int row, const TmGridColumn* column) -> GridCellColours {
         const QString name = column->name();
-        const double v = grid_->value(row, column->fieldName()).toDouble();
-        QColor back, text;
-        if ((name == u"V_350_S_0" || name == u"V_350_E_0") && v < 0) {
-            back = Qt::red;
-            text = option->palette.color(QPalette::Window);
-        } else if (name == u"V_350_I_0" && v > 0) {
-            back = Qt::yellow;
-            text = Qt::black;
-        } else if (name == u"V_350_I_0" && v < 0) {
-            back = Qt::red;
-            text = Qt::white;
-        } else {
-            return;
-        }
-        option->backgroundBrush = back;
-        option->palette.setColor(QPalette::Text, text);
-        option->palette.setColor(QPalette::HighlightedText, text);
-    }
-
-private:
-    TmGrid* grid_;
-};
+        const double v = grid->value(row, column->fieldName()).toDouble();
+        if ((name == u"V_350_S_0" || name == u"V_350_E_0") && v < 0)
+            return {Qt::red, grid->view()->palette().color(QPalette::Window)};
+        if (name == u"V_350_I_0" && v > 0)
+            return {Qt::yellow, Qt::black};
+        if (name == u"V_350_I_0" && v < 0)
+            return {Qt::red, Qt::white};
+        return {};
+    });
+}
 
 } // namespace
 
@@ -153,7 +130,7 @@ TSheet_Smena::TSheet_Smena(TForm_Main& form) : TradeSheet(form), Q_350(&form.con
     for (const char* name : {"V_350_K_0", "V_350_Y_0", "V_350_I_0"})
         V_350->columnByName(QString::fromLatin1(name))
             ->setGroupSummary(TSummaryKind::skSum, QStringLiteral("0.00"));
-    V_350->view()->setItemDelegate(new ShiftCellDelegate(V_350));
+    colourShiftCells(V_350);
     connect(V_350->view(), &QTreeView::doubleClicked, this, [this] { openShift(); });
 }
 
@@ -182,8 +159,7 @@ void TSheet_Smena::Load() {
         Q_350.setParams({Variant(period.fromInt()), Variant(period.toInt())});
         if (!Q_350.open())
             throw db::DbException(Q_350.lastError());
-        ViewFitColumns(*V_350);
-        V_350->fitToContent();
+        ViewFitColumnsWhole(*V_350);
     });
 }
 

@@ -2,10 +2,10 @@
 // and goods against stocks; the goods card opened from each.
 #include "U_Form_MS.h"
 
+#include "controls/GridCellColours.h"
 #include "controls/U_cxGrid.h"
 #include "controls/mBtn.h"
 #include "controls/mGrid.h"
-#include "controls/mGridModel.h"
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/TextBuffer.h"
@@ -21,7 +21,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
 #include <QTreeView>
 
 namespace zelm::kelvane {
@@ -32,59 +31,35 @@ const QString amountFormat = QStringLiteral("########0.00##");
 
 // The colours of the lists' cells: consignment batches yellow, negative amounts and quantities red,
 // the dictionary all green while it lists inconsistent balances.
-class GoodsCellDelegate : public QStyledItemDelegate {
-public:
-    GoodsCellDelegate(TmGrid* grid, std::function<bool()> uncorrect, QObject* parent)
-        : QStyledItemDelegate(parent), grid_(grid), uncorrect_(std::move(uncorrect)) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const auto* model = qobject_cast<const GridModel*>(index.model());
-        const TmGridColumn* column = grid_->column(index.column());
-        const int row = model ? model->datasetRow(index) : -1;
-        if (row < 0 || !column)
-            return;
+void colourGoodsCells(TmGrid* grid, std::function<bool()> uncorrect) {
+    new GridCellDelegate(grid, [grid, uncorrect = std::move(uncorrect)](int row, const TmGridColumn* column) {
+        GridCellColours c;
         const QString f = column->fieldName();
-        const bool domain = moduleState().WindowMode == mode::Domain;
-        QColor back, fore;
-        if (domain && uncorrect_ && uncorrect_()) {
-            back = QColor(0, 128, 0);
-            fore = QApplication::palette().color(QPalette::Base);
-        }
-        if (f == u"Un_3" && !domain && grid_->value(row, QStringLiteral("Pay_4")).toBool()) {
-            back = Qt::yellow;
-            fore = Qt::black;
-        }
-        // Counted in two units (and not in boxes): the quantity as the first unit's part, "/", the second's.
         const KelvaneState& st = moduleState();
+        const bool domain = st.WindowMode == mode::Domain;
+        if (domain && uncorrect && uncorrect())
+            c = {QColor(0, 128, 0), QApplication::palette().color(QPalette::Base)};
+        if (f == u"Un_3" && !domain && grid->value(row, QStringLiteral("Pay_4")).toBool())
+            c = {Qt::yellow, Qt::black};
+        // Counted in two units (and not in boxes): the quantity as the first unit's part, "/", the second's.
         if (f == u"San_D_E" && !domain && st.TwoMeasures && !st.GoodsInBoxes) {
-            const TmGridColumn* c1 = grid_->columnByField(QStringLiteral("San_D_1"));
-            const TmGridColumn* c2 = grid_->columnByField(QStringLiteral("San_D_2"));
+            const TmGridColumn* c1 = grid->columnByField(QStringLiteral("San_D_1"));
+            const TmGridColumn* c2 = grid->columnByField(QStringLiteral("San_D_2"));
             if (c1 && c2) {
-                const QString t1 = grid_->displayText(row, c1), t2 = grid_->displayText(row, c2);
-                option->text = t2.isEmpty() ? t1 : t1 + QLatin1Char('/') + t2;
+                const QString t1 = grid->displayText(row, c1), t2 = grid->displayText(row, c2);
+                c.shown = t2.isEmpty() ? t1 : t1 + QLatin1Char('/') + t2;
             }
         }
         static const QStringList red = {QStringLiteral("Pul_D_E"), QStringLiteral("San_D_E"),
                                         QStringLiteral("San_D_1"), QStringLiteral("San_D_2"),
                                         QStringLiteral("San"),     QStringLiteral("Pul")};
-        if (red.contains(f) && grid_->value(row, f).toDouble() < 0) {
-            back = Qt::red;
-            fore = QApplication::palette().color(QPalette::Base);
+        if (red.contains(f) && grid->value(row, f).toDouble() < 0) {
+            c.background = Qt::red;
+            c.text = QApplication::palette().color(QPalette::Base);
         }
-        if (back.isValid())
-            option->backgroundBrush = back;
-        if (fore.isValid()) {
-            option->palette.setColor(QPalette::Text, fore);
-            option->palette.setColor(QPalette::HighlightedText, fore);
-        }
-    }
-
-private:
-    TmGrid* grid_;
-    std::function<bool()> uncorrect_;
-};
+        return c;
+    });
+}
 
 // Ids compare without braces and case.
 bool sameId(QString a, QString b) {
@@ -168,7 +143,7 @@ void TForm_MS::buildCardView() {
         ->setGroupSummary(TSummaryKind::skSum, QStringLiteral("0.#######"));
     V_Card->columnByName(QStringLiteral("V_Card_Pul_D_E"))
         ->setGroupSummary(TSummaryKind::skSum, QStringLiteral("0.00"));
-    V_Card->view()->setItemDelegate(new GoodsCellDelegate(V_Card, nullptr, V_Card->view()));
+    colourGoodsCells(V_Card, nullptr);
 }
 
 void TForm_MS::buildDomainView() {
@@ -198,8 +173,7 @@ void TForm_MS::buildDomainView() {
         ->setFooter(TSummaryKind::skSum, QStringLiteral("0.00"));
     V_Domain->columnByName(QStringLiteral("V_Domain_Pul"))->setDisplayFormat(QStringLiteral("0.00"));
     V_Domain->columnByName(QStringLiteral("V_Domain_Price"))->setDisplayFormat(QStringLiteral("0.00"));
-    V_Domain->view()->setItemDelegate(new GoodsCellDelegate(
-        V_Domain, [this] { return Ch_UnCorrect->isChecked(); }, V_Domain->view()));
+    colourGoodsCells(V_Domain, [this] { return Ch_UnCorrect->isChecked(); });
 }
 
 QDate TForm_MS::balanceMonth() const {
@@ -367,8 +341,7 @@ void TForm_MS::buildGoodsByStocks() {
     stockColumns_ = stocks;
     stockPriceType_ = priceType;
     openDataset(Q_Stock, goodsByStocksSql(stocks, priceType, workDate(), QString(), balanceMonth()));
-    ViewFitColumns(*V_Stock);
-    V_Stock->fitToContent();
+    ViewFitColumnsWhole(*V_Stock);
 }
 
 void TForm_MS::runGoodsCard(RecDll& rec) {

@@ -128,7 +128,7 @@ void TForm_MS::buildTools() {
     tools->setSpacing(4);
     Btn_Card = addToolButton(Panel_Tool, "Btn_Card", QStringLiteral("Картотека "));
     Btn_Card->Tag = mode::Card;
-    Btn_Card->RightImageActive = true;
+    showMenuArrow(Btn_Card);
     Btn_Card->setMinimumWidth(150);
     Btn_Card->installEventFilter(this);
     Btn_Ins = addToolButton(Panel_Tool, "Btn_Ins", QStringLiteral("Новый"));
@@ -136,10 +136,15 @@ void TForm_MS::buildTools() {
     Btn_CalcInw = addToolButton(Panel_Tool, "Btn_CalcInw", QStringLiteral("Расчет"));
     Btn_Excel = addToolButton(Panel_Tool, "Btn_Excel", QStringLiteral("Excel"));
     Btn_Prn = addToolButton(Panel_Tool, "Btn_Prn", QStringLiteral("Печать"));
+    // The role menu: only a modal window fills it, and only then is its button shown.
+    Btn_Menu = addToolButton(Panel_Tool, "Btn_Menu", QStringLiteral("Меню"));
+    Btn_Menu->setVisible(false);
+    connect(Btn_Menu, &QToolButton::clicked, this,
+            [this] { P_Menu.popup(Btn_Menu->mapToGlobal(QPoint(0, Btn_Menu->height()))); });
     Btn_Ins->setToolTip(QStringLiteral("Новый товар"));
     Btn_Del->setToolTip(QStringLiteral("Удалить товар"));
     Btn_Excel->setToolTip(QStringLiteral("Передача таблицы в EXCEL"));
-    for (TmBtn* b : {Btn_Card, Btn_Ins, Btn_Del, Btn_CalcInw, Btn_Excel, Btn_Prn})
+    for (TmBtn* b : {Btn_Card, Btn_Ins, Btn_Del, Btn_CalcInw, Btn_Excel, Btn_Prn, Btn_Menu})
         b->setFocusPolicy(Qt::NoFocus);
     Btn_Ins->setVisible(false);
     Btn_Del->setEnabled(false);
@@ -390,6 +395,7 @@ void TForm_MS::formShow() {
     if (TypeInterFace == 3) {
         P_Menu.clear();
         FillRoleMenu(&P_Menu, Q_Var_, App, this, Srm);
+        Btn_Menu->setVisible(!P_Menu.isEmpty());
     }
     V_Card->fitToContent();
     restoreLayout(V_Card, QStringLiteral("KELVANE"));

@@ -138,6 +138,7 @@ public:
     TmBtn* Btn_CalcInw = nullptr;
     TmBtn* Btn_Excel = nullptr;
     TmBtn* Btn_Prn = nullptr;
+    TmBtn* Btn_Menu = nullptr;
     TmBtn* Btn_Option = nullptr;
     TmBtn* Btn_Stock = nullptr;
     QLabel* L_Valute = nullptr;

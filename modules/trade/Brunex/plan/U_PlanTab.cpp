@@ -4,6 +4,7 @@
 #include "TabButton.h"
 
 #include "controls/F_Pic.h"
+#include "controls/GridCellColours.h"
 #include "controls/GridExcel.h"
 #include "controls/U_cxGrid.h"
 #include "controls/mBtn.h"
@@ -27,7 +28,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
-#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <optional>
@@ -40,25 +40,13 @@ const QString section = QStringLiteral("Торговля");
 const QString moneyFormat = QStringLiteral("########0.00");
 
 // The quantity to buy is the one cell the user types into: drawn yellow with black text.
-class PurchaseCellDelegate : public QStyledItemDelegate {
-public:
-    explicit PurchaseCellDelegate(TmGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const TmGridColumn* c = grid_->column(index.column());
-        if (c && c->fieldName().compare(u"San", Qt::CaseInsensitive) == 0 &&
-            index.parent() == QModelIndex()) {
-            option->backgroundBrush = QColor(Qt::yellow);
-            option->palette.setColor(QPalette::Text, Qt::black);
-            option->palette.setColor(QPalette::HighlightedText, Qt::black);
-        }
-    }
-
-private:
-    TmGrid* grid_;
-};
+void colourPurchaseCells(TmGrid* grid) {
+    new GridCellDelegate(grid, [](int, const TmGridColumn* column) -> GridCellColours {
+        if (column->fieldName().compare(u"San", Qt::CaseInsensitive) == 0)
+            return {Qt::yellow, Qt::black};
+        return {};
+    });
+}
 
 } // namespace
 
@@ -134,7 +122,7 @@ void TPlanTab::buildUi() {
     Grid_60->view()->setObjectName(QStringLiteral("V_60"));
     Grid_60->setFooterVisible(true);
     Grid_60->setDataset(&Mem_60);
-    Grid_60->view()->setItemDelegate(new PurchaseCellDelegate(Grid_60));
+    colourPurchaseCells(Grid_60);
     layout()->addWidget(Grid_60);
     static_cast<QVBoxLayout*>(layout())->setStretchFactor(Grid_60, 1);
 
