@@ -1,8 +1,11 @@
 // The goods window opened as the host opens it, driven with keys and clicks on the test database.
+#include "outside/common/TypeText.h"
 #include "platform/Modal.h"
 #include "platform/ModuleLoader.h"
+#include "platform/Window.h"
 #include "platform/db/Dataset.h"
 #include "runtime/ExportTypes.h"
+#include "runtime/TModuleForm.h"
 #include "runtime/ZelmVar.h"
 #include "runtime/tests/FDataSetFixture.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -12,10 +15,13 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -450,6 +456,151 @@ TEST_F(KelvaneTest, NegativeBalancesAndAPressOnTheArrowThatOnlyOpensTheMenu) {
         EXPECT_EQ(column(form, "V_Card", "Наименование"), QStringList{"Шурупы"});
         reload(form);
         EXPECT_TRUE(column(form, "V_Card", "Наименование").isEmpty());
+    });
+}
+
+// A goods made through the wizard shows in the dictionary with its card opened; a goods without
+// movements goes, one with movements stays with the server's reason; a balance whose amount disagrees
+// with its card is listed until the carry-forward counts it again.
+TEST_F(KelvaneTest, TheDictionaryMakesAndDeletesGoodsAndCarriesADamagedBalanceForward) {
+    const QString x = object("GOODS", "X1", "Гвозди");
+    receive(x, 10, 30);
+    ScriptedDialogs dialogs;
+    QStringList inner;
+    open([&](QWidget* form) {
+        chooseMode(form, "Справочник");
+        EXPECT_EQ(column(form, "V_Domain", "Наименование"), QStringList{"Гвозди"});
+        {
+            ScopedModalHook hook([&](QWidget* w) {
+                inner << w->objectName();
+                auto* title = w->objectName() == u"TDlg_Wizard"
+                                  ? w->findChild<QLineEdit*>(QStringLiteral("C_Title"))
+                                  : nullptr;
+                if (title) {
+                    test::typeText(title, QStringLiteral("Болты"));
+                    QTest::keyClick(title, Qt::Key_Return);
+                }
+                if (w->isVisible())
+                    w->close();
+            });
+            QTest::mouseClick(form->findChild<QToolButton*>(QStringLiteral("Btn_Ins")), Qt::LeftButton);
+        }
+        // The wizard, then the card of the new goods.
+        ASSERT_EQ(inner.size(), 2);
+        EXPECT_EQ(inner[0], QStringLiteral("TDlg_Wizard"));
+        EXPECT_EQ(column(form, "V_Domain", "Наименование"), (QStringList{"Болты", "Гвозди"}));
+        EXPECT_EQ(count("select count(*) from dbo.Object where ClassID = 'GOODS' and Title = 'Болты'"), 1);
+        const long goods = count("select count(*) from dbo.Object where ClassID = 'GOODS'");
+
+        auto* del = form->findChild<QToolButton*>(QStringLiteral("Btn_Del"));
+        selectRows(form, "V_Domain", "Наименование", {"Болты", "Гвозди"});
+        QTest::mouseClick(del, Qt::LeftButton);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("нельзя удалить")))
+            << dialogs.messages[0].text.toStdString();
+        // Nothing went: the two are one change.
+        EXPECT_EQ(count("select count(*) from dbo.Object where ClassID = 'GOODS'"), goods);
+        selectRows(form, "V_Domain", "Наименование", {"Болты"});
+        QTest::mouseClick(del, Qt::LeftButton);
+        EXPECT_EQ(column(form, "V_Domain", "Наименование"), QStringList{"Гвозди"});
+        EXPECT_EQ(count("select count(*) from dbo.Object where ClassID = 'GOODS'"), goods - 1);
+
+        exec("update dbo.UnSaldo set Pul_D_E = Pul_D_E + 7 where Un_2_ID = $1::uuid", {Variant(x)});
+        auto* uncorrect = form->findChild<QCheckBox*>(QStringLiteral("Ch_UnCorrect"));
+        uncorrect->click();
+        EXPECT_EQ(column(form, "V_Domain", "Наименование"), QStringList{"Гвозди"});
+        EXPECT_EQ(column(form, "V_Domain", "Сумма продажи"), QStringList{"307.00"});
+        EXPECT_TRUE(form->findChild<QToolButton*>(QStringLiteral("Btn_CalcInw"))->isVisible());
+        dialogs.messages.clear();
+        trigger(form, "Перенос остатков за весь период");
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Расчет закончен"));
+        EXPECT_TRUE(column(form, "V_Domain", "Наименование").isEmpty());
+        uncorrect->click();
+    });
+    EXPECT_EQ(count("select count(*) from dbo.Ledger_Check()"), 0);
+}
+
+// The options panel keeps its boxes for everybody; the print menu lists the role's active reports; the
+// role menu has its button in a modal window; the host's reload and export requests are answered.
+TEST_F(KelvaneTest, OptionsPrintAndRoleMenusAndTheHostsRequests) {
+    const QString x = object("GOODS", "X1", "Гвозди");
+    receive(x, 10, 30);
+    const QString report = object("BALANSREPORT", "R1", "Остатки товаров");
+    object("BALANSREPORT", "R2", "Без шаблона");
+    object("BALANSREPORT", "R3", "Не активный");
+    for (const char* code : {"R1", "R2", "R3"}) {
+        const Variant id = value("select dbo.ObjectID('BALANSREPORT', $1)", {Variant(code)});
+        exec("insert into dbo.Object_Msk (MasterID, CodeID, CodeMsk) values ('ROLESREPORT', $1::uuid, '03')",
+             {id});
+        if (QByteArray(code) != "R3")
+            exec("insert into dbo.VarLvl (MasterID, FieldName, LVL) values ($1::uuid, 'ACTIVE', true)", {id});
+    }
+    exec("insert into dbo.VarMvl (MasterID, FieldName, MVL) values ($1::uuid, 'REPORTNAME', 'Report_Goods')",
+         {Variant(report)});
+    QTemporaryDir dir;
+    open([&](QWidget* form) {
+        auto* option = form->findChild<QToolButton*>(QStringLiteral("Btn_Option"));
+        QTest::mouseClick(option, Qt::LeftButton);
+        auto* twoUnits = form->findChild<QCheckBox*>(QStringLiteral("L_COUNT_12"));
+        auto* save = form->findChild<QToolButton*>(QStringLiteral("Btn_CheckSave"));
+        ASSERT_TRUE(twoUnits && save);
+        EXPECT_TRUE(twoUnits->isVisible());
+        EXPECT_FALSE(save->isEnabled());
+        QTest::mouseClick(twoUnits, Qt::LeftButton);
+        EXPECT_TRUE(save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+        EXPECT_FALSE(save->isEnabled());
+        EXPECT_TRUE(value("select dbo.GetLvl($1::uuid, 'MS_COUNT_12') = 1", {srm.VarID}).toBool());
+
+        auto* print = form->findChild<QToolButton*>(QStringLiteral("Btn_Prn"));
+        EXPECT_TRUE(print->isEnabled());
+        QStringList reports;
+        for (QMenu* m : form->findChildren<QMenu*>())
+            for (QAction* a : m->actions())
+                if (a->text() == "Остатки товаров")
+                    for (QAction* b : m->actions())
+                        reports << b->text();
+        EXPECT_EQ(reports, (QStringList{"Остатки товаров", "Без шаблона"}));
+
+        auto* roles = form->findChild<QToolButton*>(QStringLiteral("Btn_Menu"));
+        ASSERT_TRUE(roles);
+        EXPECT_TRUE(roles->isVisible());
+
+        EXPECT_TRUE(column(form, "V_Card", "Наименование").isEmpty());
+        sendNotice(form, notice::Reload, 2);
+        EXPECT_EQ(column(form, "V_Card", "Наименование"), QStringList{"Гвозди"});
+        const QString file = dir.filePath("goods.xlsx");
+        {
+            ScopedModalHook hook([&](QWidget* w) {
+                if (auto* files = qobject_cast<QFileDialog*>(w)) {
+                    files->selectFile(file);
+                    static_cast<QDialog*>(files)->accept();
+                }
+            });
+            sendNotice(form, notice::Work, 3);
+        }
+        EXPECT_TRUE(QFileInfo::exists(file));
+    });
+}
+
+// Goods by stocks searched by a code fragment or a word of the title keeps the columns of its build.
+TEST_F(KelvaneTest, GoodsByStocksIsSearchedWithItsColumns) {
+    const QString other = object("STOCK", "W2", "Склад два");
+    const QString x = object("GOODS", "X1", "Гвозди");
+    const QString y = object("GOODS", "Y1", "Шурупы");
+    receive(x, 10, 30);
+    receive(y, 3, 30, "2024-02-04", other);
+    open([&](QWidget* form) {
+        chooseMode(form, "Товары по складам");
+        EXPECT_EQ(column(form, "V_Stock", "Наименование"), (QStringList{"Гвозди", "Шурупы"}));
+        auto* box = form->findChild<QLineEdit*>(QStringLiteral("C_Search"));
+        box->setFocus();
+        box->setText(QStringLiteral("Шуруп"));
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(column(form, "V_Stock", "Наименование"), QStringList{"Шурупы"});
+        EXPECT_EQ(column(form, "V_Stock", "Склад два"), QStringList{"3"});
+        EXPECT_EQ(column(form, "V_Stock", "Склад один"), QStringList{""});
     });
 }
 
