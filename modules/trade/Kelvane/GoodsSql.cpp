@@ -428,26 +428,25 @@ SqlText domainAdvancedSql(const DomainArgs& a, const GoodsSearchFilter& f) {
     return {sql + domainTail(a) + QStringLiteral(" order by Title"), std::move(p.values)};
 }
 
-namespace {
-
-// Goods cells of the goods accounts in the month of the balances.
-QString goodsCells(SqlParams& p, const QDate& workDate, const QDate& balanceMonth) {
-    return QStringLiteral(
-               "select s.* from dbo.UnSaldo s join dbo.Object g on g.RowGuid = s.Un_2_ID and g.ClassID = "
-               "'GOODS'"
-               " where s.Date_Up = %1 and s.UnitID in (select a.RowGuid from dbo.Object a where a.ClassID ="
-               " 'ACCOUNT' and dbo.TemaMskID('A_41', a.RowGuid) = 1)")
-        .arg(monthOf(p, workDate, balanceMonth));
-}
-
-} // namespace
-
 SqlText stocksWithGoodsSql(const QDate& workDate, const QDate& balanceMonth) {
     SqlParams p;
+    // The month's stocks are few and its cells many: the stocks are stepped through on the index of the
+    // month's cells by stock, and each is kept when one of its cells holds goods on a goods account.
     const QString sql =
-        QStringLiteral("select c.Un_1_ID, c.Un_1::text as Un_1, dbo.ObjectTitle(1, c.Un_1_ID) as Title_Stock"
-                       " from (%1) c where c.Un_1_ID is not null group by c.Un_1_ID, c.Un_1 order by c.Un_1")
-            .arg(goodsCells(p, workDate, balanceMonth));
+        QStringLiteral(
+            "with recursive m as materialized (select %1 as d),"
+            " acc as materialized (select a.RowGuid as id from dbo.Object a where a.ClassID = 'ACCOUNT'"
+            " and dbo.TemaMskID('A_41', a.RowGuid) = 1),"
+            " st as ((select s.Un_1_ID from dbo.UnSaldo s where s.Date_Up = (select d from m)"
+            " and s.Un_1_ID is not null order by s.Un_1_ID limit 1)"
+            " union all select (select s.Un_1_ID from dbo.UnSaldo s where s.Date_Up = (select d from m)"
+            " and s.Un_1_ID > st.Un_1_ID order by s.Un_1_ID limit 1) from st where st.Un_1_ID is not null)"
+            " select st.Un_1_ID, c.Un_1, dbo.ObjectTitle(1, st.Un_1_ID) as Title_Stock from st"
+            " cross join lateral (select s.Un_1::text as Un_1 from dbo.UnSaldo s join dbo.Object g"
+            " on g.RowGuid = s.Un_2_ID and g.ClassID = 'GOODS' where s.Date_Up = (select d from m)"
+            " and s.Un_1_ID = st.Un_1_ID and s.UnitID in (select acc.id from acc) limit 1) c"
+            " where st.Un_1_ID is not null order by c.Un_1")
+            .arg(monthOf(p, workDate, balanceMonth));
     return {sql, std::move(p.values)};
 }
 
