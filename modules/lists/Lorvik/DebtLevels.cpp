@@ -29,13 +29,15 @@ void addTotalsColumns(TmGrid& view) {
         const char* field;
         int width;
     };
+    // The hidden columns come last: the documents under a row sit in the first column, and a view hides
+    // what a hidden column holds.
     const Col cols[] = {
-        {"V_DBT_TER", "Территория", "CodeTer", 110}, {"V_DBT_TorgAgent", "Торговый агент", "TorgAgent", 120},
-        {"V_DBT_Code", "Код", "Code", 70},           {"V_DBT_Title", "Наименование", "Title", 220},
+        {"V_DBT_Code", "Код", "Code", 95},           {"V_DBT_Title", "Наименование", "Title", 220},
         {"V_DBT_7", "<=7 дней", "S_7", 85},          {"V_DBT_14", "8-14 дней", "S_14", 85},
         {"V_DBT_21", "15-21 дней", "S_21", 85},      {"V_DBT_30", "22-30 дней", "S_30", 85},
         {"V_DBT_60", "31-60 дней", "S_60", 85},      {"V_DBT_90", "61-90 дней", "S_90", 85},
-        {"V_DBT_91", "> 90 дней", "S_91", 85},       {"V_DBT_Total", "Всего", "S_Total", 95}};
+        {"V_DBT_91", "> 90 дней", "S_91", 85},       {"V_DBT_Total", "Всего", "S_Total", 95},
+        {"V_DBT_TER", "Территория", "CodeTer", 110}, {"V_DBT_TorgAgent", "Торговый агент", "TorgAgent", 120}};
     view.beginUpdate();
     view.clearColumns();
     for (const Col& c : cols) {

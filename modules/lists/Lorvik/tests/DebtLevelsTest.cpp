@@ -113,6 +113,9 @@ TEST_F(DebtLevelsTest, BuyersAndSuppliersLoadWithTheFilterAndShowTheDocumentsUnd
         QTest::keyClick(grid, Qt::Key_Right);
         QTreeView* docs = view(form, QStringLiteral("V_DbtDoc"));
         ASSERT_TRUE(docs);
+        // Shown under the row, across the view.
+        EXPECT_TRUE(docs->isVisible());
+        EXPECT_GT(docs->width(), 300);
         const QStringList shown = rows(docs, {"Дата", "№", "Срок  кредита", "Сумма", "Оплачено"});
         ASSERT_EQ(shown.size(), 6);
         const auto day = [&](int daysAgo) {
