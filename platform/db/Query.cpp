@@ -122,7 +122,7 @@ int Query::columnIndex(const QString& name) const {
 
 bool Query::first() {
     row_ = 0;
-    return isActive();
+    return rowCount() > 0;
 }
 
 bool Query::next() {

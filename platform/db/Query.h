@@ -51,6 +51,7 @@ public:
     // Case-insensitive, as unquoted names are; -1 when there is none.
     int columnIndex(const QString& name) const;
 
+    // Back to the first row; true when there is one, as for a dataset.
     bool first();
     // Moves on; past the last row eof() turns true.
     bool next();

@@ -58,6 +58,11 @@ TEST_F(QueryTest, ReadsRowsByNameAndIndex) {
         seen << (q.isNull("val") ? QStringLiteral("null") : q.value("Val").toString());
     EXPECT_EQ(seen, QStringList({"10", "null", "30"}));
     EXPECT_TRUE(q.value(0).isNull()); // past the end
+    // A loop from first() while it answers true reads no row of an empty result.
+    Query none(conn, "select 1 where false");
+    ASSERT_TRUE(none.open());
+    EXPECT_FALSE(none.first());
+    EXPECT_TRUE(q.first());
     try {
         q.value("Missing");
         ADD_FAILURE() << "no error for a missing field";
