@@ -1,5 +1,5 @@
--- Merging goods and counterparties: every document row, posting, batch, consignor entry, reservation and
--- document attribute that names the source names the target afterwards. The balance upkeep of UnAct
+-- Merging goods and counterparties: every document, document row, posting, batch, consignor entry,
+-- reservation and document attribute that names the source names the target afterwards. The balance upkeep of UnAct
 -- rebuilds the cells of both, so cells that now coincide merge. One statement (CALL), so a failure
 -- leaves everything as it was.
 
@@ -87,6 +87,8 @@ begin
            GoodsID = case when GoodsID = p_src then p_dst else GoodsID end
      where p_src in (HuxID, GoodsID);
     update dbo.Rls03 set ContragentID = p_dst where ContragentID = p_src;
+    update dbo.HDP03 set ContragentID = p_dst, Contragent = c where ContragentID = p_src;
+    update dbo.Doc350 set AgentID = p_dst where AgentID = p_src;
 
     -- Barcodes: the target keeps its own row of a barcode both have; batches follow to it.
     update dbo.Aso a
@@ -97,13 +99,12 @@ begin
      where s.GoodsID = p_src and exists (select 1 from dbo.AsoBC t where t.GoodsID = p_dst and t.BarCode = s.BarCode);
     update dbo.AsoBC set GoodsID = p_dst where GoodsID = p_src;
 
-    -- References kept as attributes of documents (trade agent, counterparty, ...).
+    -- References kept as attributes of documents, their rows and batches (trade agent, counterparty,
+    -- ...): of every owner that is not an object, so no kind of document is left out.
     update dbo.VarRvl v
        set RVL = p_dst
      where v.RVL = p_src
-       and (exists (select 1 from dbo.DocHeader h where h.Rowguid = v.MasterID)
-            or exists (select 1 from dbo.Doc01 d where d.Rowguid = v.MasterID)
-            or exists (select 1 from dbo.DocAction a where a.RowGuid = v.MasterID));
+       and not exists (select 1 from dbo.Object o where o.RowGuid = v.MasterID);
 
     perform dbo.doc_write_end(was);
 end
@@ -118,11 +119,77 @@ begin
 end
 $$;
 
+-- The earliest and latest dates of the documents and postings that name a counterparty: a user locked
+-- to today's documents may move none of another day.
+create function dbo.hux_period_check(p_hux uuid) returns void
+language plpgsql stable as $$
+declare
+    lo timestamp;
+    hi timestamp;
+begin
+    select min(d), max(d) into lo, hi
+      from (select u.DocDate as d from dbo.UnAct u
+             where p_hux in (u.Un_1_ID, u.Un_2_ID, u.Un_3_ID, u.Cor_1_ID, u.Cor_2_ID, u.Cor_3_ID)
+            union all
+            select h.DocDate from dbo.DocHeader h
+             where p_hux in (h.AgentID, h.ContragentID, h.MolID)
+                or exists (select 1 from dbo.DocAction a
+                            where a.MasterID = h.Rowguid
+                              and p_hux in (a.Un_1_ID, a.Un_2_ID, a.Un_3_ID, a.Cor_1_ID, a.Cor_2_ID, a.Cor_3_ID))
+            union all
+            select h.DocDate from dbo.Doc01 h
+             where p_hux in (h.Un_1_ID, h.Un_2_ID, h.Un_3_ID, h.Cor_1_ID, h.Cor_2_ID, h.Cor_3_ID)
+                or exists (select 1 from dbo.Doc02 r
+                            where r.MasterID = h.Rowguid
+                              and p_hux in (r.Un_1_ID, r.Un_2_ID, r.Un_3_ID, r.Cor_1_ID, r.Cor_2_ID, r.Cor_3_ID))
+            union all
+            select h.DocDate from dbo.HDP03 h where h.ContragentID = p_hux
+            union all
+            select h.DocDate from dbo.Doc350 h where h.AgentID = p_hux) x;
+    perform dbo.period_check(lo);
+    perform dbo.period_check(hi);
+end
+$$;
+
 -- Moves all documents, payments and postings of a counterparty to another.
 create procedure dbo.HuxAction_Move(p_src uuid, p_dst uuid)
 language plpgsql as $$
 begin
     perform dbo.move_check('CONTRAGENT', p_src, p_dst, 'контрагент');
+    perform dbo.hux_period_check(p_src);
     perform dbo.move_references(p_src, p_dst);
+end
+$$;
+
+-- Merges a counterparty into another and deletes it: its documents, payments and postings move
+-- (HuxAction_Move), the attributes and lists of other objects that name it and the objects under it
+-- (contracts, ...) follow to the target, and it goes. One statement: a refusal leaves both as they were.
+create procedure dbo.Hux_Merge(p_src uuid, p_dst uuid)
+language plpgsql as $$
+declare
+    was text;
+    c citext := (select o.Code from dbo.Object o where o.RowGuid = p_dst);
+    u uuid := dbo.login_user();
+begin
+    -- The routine runs as the owner: the user's right to delete counterparties is checked here.
+    if not dbo.is_admin() and (u is null or dbo.right_refused(u, (select o.RowGuid from dbo.Object o
+                                                                      where o.ClassID = 'CLASS'
+                                                                        and o.Code = 'CONTRAGENT'), 3)) then
+        raise exception 'У вас нет права на удаление объектов в справочнике «%»',
+            coalesce((select coalesce(o.Title, o.Code::text) from dbo.Object o
+                       where o.ClassID = 'CLASS' and o.Code = 'CONTRAGENT'), 'CONTRAGENT')
+            using errcode = 'ZL085';
+    end if;
+    call dbo.HuxAction_Move(p_src, p_dst);
+    was := dbo.doc_write_begin();
+    update dbo.VarRvl set RVL = p_dst where RVL = p_src and MasterID <> p_src;
+    delete from dbo.Object_Msk m
+     where m.MskID = p_src
+       and exists (select 1 from dbo.Object_Msk t
+                    where t.MasterID = m.MasterID and t.CodeID = m.CodeID and t.MskID = p_dst);
+    update dbo.Object_Msk set MskID = p_dst, CodeMsk = c where MskID = p_src and CodeID <> p_src;
+    update dbo.Object set ParentID = p_dst, ParentCode = c where ParentID = p_src;
+    delete from dbo.Object where RowGuid = p_src;
+    perform dbo.doc_write_end(was);
 end
 $$;

@@ -53,6 +53,8 @@ protected:
             " + (select count(*) from dbo.DocGoods where GoodsID = $1)"
             " + (select count(*) from dbo.ReserveGoods where $1 in (HuxID, GoodsID))"
             " + (select count(*) from dbo.AsoBC where GoodsID = $1)"
+            " + (select count(*) from dbo.HDP03 where ContragentID = $1)"
+            " + (select count(*) from dbo.Doc350 where AgentID = $1)"
             " + (select count(*) from dbo.VarRvl where RVL = $1)",
             {id(name)});
     }
@@ -216,6 +218,7 @@ TEST_F(GoodsRoutinesTest, MovesAreRefusedAndAFailureChangesNothing) {
         {"GoodsAction_Move", "X", "?", "ZL052"}, {"GoodsAction_Move", "X", "B", "ZL052"},
         {"GoodsAction_Move", "", "X", "ZL051"},  {"HuxAction_Move", "B", "B", "ZL050"},
         {"HuxAction_Move", "X", "B", "ZL051"},   {"HuxAction_Move", "B", "?", "ZL052"},
+        {"Hux_Merge", "B", "B", "ZL050"},        {"Hux_Merge", "B", "X", "ZL052"},
     };
     const std::string before = snapshot();
     for (const Refusal& r : refusals) {
@@ -277,6 +280,47 @@ TEST_F(GoodsRoutinesTest, MovingACounterpartyTakesItsDocumentsPaymentsAndConsign
                     "HuxID = $1)",
                     {id("S2")}));
     EXPECT_EQ(count("select count(*) from dbo.UnActHux where HuxID = $1", {id("S2")}), 1);
+}
+
+// Merged into B2, B leaves no trace: its documents (drafts, payroll and shifts too), postings, balances,
+// document attributes, the attributes and lists of other objects and the objects under it name B2.
+TEST_F(GoodsRoutinesTest, MergingACounterpartyRewritesEveryReferenceAndDeletesIt) {
+    remember("B2", object("CONTRAGENT", "B2"));
+    goodsDocument("D6", 330, "2024-02-25", "B", "W", {{"X", "X", 1, "50", 50}});
+    const std::string contract = object("CONTRACT", "C1", id("B"));
+    const std::string vdc = object("VDC", "K900");
+    value("insert into dbo.HDP03 (VDCID, DocDate, Date_Up, ContragentID) values ($1, '2024-02-01', "
+          "'2024-02-01', $2)",
+          {vdc, id("B")});
+    value("insert into dbo.Doc350 (DocDate, AgentID) values ('2024-02-01', $1)", {id("B")});
+    value("insert into dbo.VarRvl (MasterID, FieldName, RVL) values ($1, 'CONTRAGENT', $2), ($3, 'SUPPLIER', "
+          "$2), "
+          "($2, 'GROUP', $4)",
+          {id("D6"), id("B"), id("X"), id("W")});
+    value("insert into dbo.Object_Msk (MasterID, CodeID, MskID) values ('HUXLIST', $1, $2), ('HUXLIST', $3, "
+          "$2), "
+          "('HUXLIST', $3, $4)",
+          {id("W"), id("B"), id("X"), id("B2")});
+    ASSERT_GT(references("B"), 0);
+
+    ASSERT_TRUE(run("call dbo.Hux_Merge($1, $2)", {id("B"), id("B2")}).ok);
+
+    EXPECT_EQ(references("B"), 0);
+    EXPECT_EQ(count("select count(*) from dbo.Object where RowGuid = $1", {id("B")}), 0);
+    EXPECT_EQ(count("select count(*) from dbo.Object_Msk where MskID = $1", {id("B")}), 0);
+    EXPECT_EQ(value("select dbo.GetRvl($1, 'SUPPLIER')", {id("X")}), id("B2"));
+    EXPECT_EQ(
+        count("select count(*) from dbo.Object_Msk where MasterID = 'HUXLIST' and MskID = $1", {id("B2")}),
+        2);
+    EXPECT_EQ(value("select ParentID || ' ' || ParentCode from dbo.Object where RowGuid = $1", {contract}),
+              id("B2") + " B2");
+    EXPECT_EQ(value("select Contragent from dbo.HDP03 where ContragentID = $1", {id("B2")}), "B2");
+    // B2 owes what B owed: 50 of D3 (paid 150 of 200); the draft D6 posts to B2 once active.
+    expectCases({{"dbo.P_HuxDateUp(0, $1, '2024-02-28')", {"B2"}, "50"}});
+    ASSERT_TRUE(setClosed("D6", true).ok);
+    expectCases({{"dbo.P_HuxDateUp(0, $1, '2024-02-28')", {"B2"}, "100"}});
+    EXPECT_EQ(references("B"), 0);
+    // The teardown's consistency check finds the ledger sound.
 }
 
 TEST_F(GoodsRoutinesTest, ShiftTakesItsHandedInMoneyAndTheOpeningOfTheShiftBefore) {

@@ -134,6 +134,9 @@ TEST_F(RightsRoutinesTest, WithTheRightsAPlainLoginCreatesActivatesDeactivatesAn
 
 TEST_F(RightsRoutinesTest, ThePeriodLockKeepsTheUserToTodaysDocuments) {
     value("select dbo.User_MskSet($1, 'ROLESUSER', $2, true)", {user, id("k1001")});
+    // A counterparty whose only document is an earlier draft: no posting names it.
+    remember("R", object("CONTRAGENT", "R"));
+    goodsDocument("D8", 310, "2024-01-26", "R", "W", {{"X", "X", 1, "30", 30}});
     asPlain();
     expectRefused({
         {"create an earlier document",
@@ -156,7 +159,20 @@ TEST_F(RightsRoutinesTest, ThePeriodLockKeepsTheUserToTodaysDocuments) {
          "update dbo.DocAction set SumAction = 1 where MasterID = $1",
          {id("D6")},
          "ZL081"},
+        {"move a counterparty's earlier postings",
+         "call dbo.HuxAction_Move($1, $2)",
+         {id("B"), id("R")},
+         "ZL081"},
+        {"move a counterparty's earlier draft",
+         "call dbo.HuxAction_Move($1, $2)",
+         {id("R"), id("B")},
+         "ZL081"},
+        {"merge a counterparty with an earlier draft",
+         "call dbo.Hux_Merge($1, $2)",
+         {id("R"), id("B")},
+         "ZL081"},
     });
+    EXPECT_EQ(value("select AgentID from dbo.DocHeader where Rowguid = $1", {id("D8")}), id("R"));
     const std::string today =
         *value("insert into dbo.DocHeader (VDCID, TypeDoc, DocDate, Date_Up) values ($1, 310, now(), now()) "
                "returning Rowguid",
@@ -402,6 +418,23 @@ TEST_F(RightsRoutinesTest, DictionaryRightsRefuseCreatingEditingAndDeletingObjec
     // Administrators decide for themselves.
     EXPECT_TRUE(run("insert into dbo.Object (ClassID, Code) values ('GOODS', 'NEW')").ok);
     EXPECT_TRUE(run("delete from dbo.Object where ClassID = 'GOODS' and Code = 'NEW'").ok);
+}
+
+// Merging deletes the counterparty merged: it needs the right to delete in the counterparties'
+// dictionary, though the merge itself runs as the owner.
+TEST_F(RightsRoutinesTest, MergingACounterpartyNeedsTheRightToDeleteCounterparties) {
+    const std::string dictionary = *value("select dbo.ObjectID('CLASS', 'CONTRAGENT')");
+    remember("B2", object("CONTRAGENT", "B2"));
+    value("select dbo.User_RightsSet($1, $2, '001')", {user, dictionary});
+    asPlain();
+    expectRefused({{"merge", "call dbo.Hux_Merge($1, $2)", {id("B"), id("B2")}, "ZL085"}});
+    EXPECT_EQ(count("select count(*) from dbo.Object where RowGuid = $1", {id("B")}), 1);
+    asAdmin();
+    value("select dbo.User_RightsSet($1, $2, '110')", {user, dictionary});
+    asPlain();
+    EXPECT_TRUE(run("call dbo.Hux_Merge($1, $2)", {id("B"), id("B2")}).ok);
+    EXPECT_EQ(count("select count(*) from dbo.Object where RowGuid = $1", {id("B")}), 0);
+    EXPECT_EQ(value("select Agent from dbo.DocHeader where Rowguid = $1", {id("D3")}), "B2");
 }
 
 // Outside the test's transaction: a login exists for real only once committed.

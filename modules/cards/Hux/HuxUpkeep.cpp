@@ -109,17 +109,9 @@ QString runUpkeep(db::Connection& db, Upkeep operation, const Variant& hux, cons
 }
 
 void moveDocuments(db::Connection& db, const Variant& hux, const Variant& target) {
+    // The server refuses a move that reaches a locked period.
     db::Transaction guard(db);
     db::Query q(db);
-    q.setSql(QStringLiteral("select min(DocDate)::date::text from dbo.UnAct where Un_1_ID = $1::uuid"));
-    q.setParams({hux});
-    if (!q.open())
-        throw db::DbException(q.lastError());
-    if (!q.isNull(0)) {
-        const QDate first = QDate::fromString(q.value(0).toString(), Qt::ISODate);
-        // Every posting must be open to the user, so the earliest one is checked, unless it is today.
-        exec(q, QStringLiteral("select dbo.period_check($1::timestamp)"), {day(first)});
-    }
     exec(q, QStringLiteral("call dbo.HuxAction_Move($1::uuid, $2::uuid)"), {hux, target});
     if (!guard.commit())
         throw db::DbException(db.lastError());

@@ -1,7 +1,7 @@
 #pragma once
 
 // The balance upkeep of one counterparty: each operation is one transaction of server routines, refused
-// when the user's period lock closes the month (or, for the move, a date of the counterparty's postings).
+// when the user's period lock closes the month (or, for the move, a date of the counterparty's documents).
 
 #include "platform/Variant.h"
 
