@@ -1,7 +1,10 @@
 #include "HuxViews.h"
 
+#include "HuxDraw.h"
 #include "HuxUpkeep.h"
 #include "U_Form_Hux.h"
+#include "controls/GridCellColours.h"
+#include "controls/GridEmptyText.h"
 #include "controls/GridExcel.h"
 #include "controls/mBtn.h"
 #include "controls/mGrid.h"
@@ -241,7 +244,22 @@ void THuxViews::buildViews() {
         connect(edit, &QAction::triggered, this, &THuxViews::editPosting);
         menu.exec(acts->viewport()->mapToGlobal(at));
     });
+    for (HuxView empty : {HuxView::Doc, HuxView::Commission})
+        ShowWhenEmpty(grid(empty), QStringLiteral("Данные отсутсвуют"));
+    TmGrid* commission = grid(HuxView::Commission);
+    new GridCellDelegate(commission, [commission](int row, const TmGridColumn* column) {
+        return commissionCellColours(column->fieldName(),
+                                     commission->value(row, QStringLiteral("San")).toDouble(),
+                                     commission->value(row, QStringLiteral("Pul")).toDouble());
+    });
     TmGrid* saldo = grid(HuxView::Saldo);
+    new GridCellDelegate(saldo, [this, saldo](int row, const TmGridColumn* column) {
+        auto amount = [&](const char* field) {
+            return saldo->value(row, QString::fromLatin1(field)).toDouble();
+        };
+        return saldoCellColours(currency_, column->fieldName(), amount("Pul_D_E"), amount("Pul_C_E"),
+                                amount("Pul_A"));
+    });
     TmGridBand* first = saldo->addBand(QStringLiteral("B_0"), QString());
     TmGridBand* opening = saldo->addBand(QStringLiteral("B_S"), QStringLiteral("Нач. остаток"));
     TmGridBand* turnover = saldo->addBand(QStringLiteral("B_A"), QStringLiteral("Обороты"));
@@ -325,7 +343,15 @@ QString viewSql(HuxView kind) {
             " group by u.VDCID, u.Unit, u.Cor, u.DocDate, u.DocNum, u.SourceID, u.Valute, u.UnitActionID"
             " order by u.DocDate, u.DocNum");
     case HuxView::Commission:
-        return QStringLiteral("select null::text as Un_2 where false");
+        // The batches the counterparty gave on commission: their consignor is the counterparty
+        // (dbo.GoodsHux of kind 1), read through the batches so that the month's cells are found by index.
+        return QStringLiteral("select s.*, dbo.Title(1, s.Un_2_ID, null::text, null::text) as Title,"
+                              " s.San_D_E as San, s.Pul_D_E::numeric(19, 2) as Pul,"
+                              " s.Pul_C_A::numeric(19, 2) as Pul_E"
+                              " from dbo.UnSaldo s"
+                              " where s.Date_Up = $2::date and s.Un_3_ID is not null"
+                              "  and s.Un_3_ID in (select a.Rowguid from dbo.Aso a where a.HuxID = $1::uuid)"
+                              " order by s.Un_2, s.Un_3");
     case HuxView::Act:
         return QStringLiteral("select u.Ord, u.VDCID, dbo.ObjectTitle(1, u.VDCID) as Title_Vdc, u.SourceID, "
                               "u.DocNum, u.DocDate,"
@@ -368,9 +394,11 @@ void THuxViews::start(const QDate& workingDate) {
     Date_1->setDate(workingDate);
     Date_2->setDate(QDate(workingDate.year(), workingDate.month(), workingDate.daysInMonth()));
     Saldo_Date->SetDate(QDate(workingDate.year(), workingDate.month(), 1));
-    // The commission goods need the batches' owners, which this database does not keep: the tab stays off.
-    Grid->setTabVisible(int(HuxView::Commission), false);
     started_ = true;
+    // The commission tab is there for a counterparty that has goods on commission in the month.
+    load(HuxView::Commission);
+    db::Dataset* commission = data(HuxView::Commission);
+    Grid->setTabVisible(int(HuxView::Commission), commission->isActive() && commission->recordCount() > 0);
     if (Grid->currentIndex() == int(HuxView::Saldo))
         tabChanged();
     else
@@ -439,12 +467,12 @@ void THuxViews::load(HuxView kind) {
         BusyCursor wait;
         const Variant hux = card_->MasterID()->RowGuid;
         v.data->setSql(viewSql(kind));
-        const int currency = ReadIvl(card_->Q_Var(), hux, Variant(QStringLiteral("VALUTE"))).toInt();
+        currency_ = ReadIvl(card_->Q_Var(), hux, Variant(QStringLiteral("VALUTE"))).toInt();
         if (v.usesMonth)
             v.data->setParams({hux, Variant(month().toString(Qt::ISODate))});
         else if (kind == HuxView::Goods)
             v.data->setParams({hux, Variant(Date_1->date().toString(Qt::ISODate)),
-                               Variant(Date_2->date().toString(Qt::ISODate)), Variant(currency)});
+                               Variant(Date_2->date().toString(Qt::ISODate)), Variant(currency_)});
         else
             v.data->setParams({hux, Variant(Date_1->date().toString(Qt::ISODate)),
                                Variant(Date_2->date().toString(Qt::ISODate))});
@@ -504,10 +532,40 @@ void THuxViews::openRow() {
             OpenDocument(card_->Q_Var(), 0, value("Un_2_ID"), card_->Srm);
             return;
         case HuxView::Commission:
-            return;
+            openGoods(value("Un_2_ID"));
+            break;
         }
         card_->Tableopen();
     });
+}
+
+void THuxViews::openGoods(const Variant& goods) {
+    if (goods.isBlank())
+        return;
+    ModuleCall call(card_->Q_Var(), QStringLiteral("Sibrane"));
+    if (!call.isLoaded()) {
+        showInfo(this, call.module().errorText());
+        return;
+    }
+    auto* docPrg = call.require<exports::ObjectForm>("Doc_Prg", this);
+    if (!docPrg)
+        return;
+    RecDll rec;
+    rec.RowGuid = goods;
+    rec.Ins = false;
+    rec.Pst = true;
+    rec.Del = true;
+    rec.Mov = false;
+    rec.MessageID = 0;
+    docPrg(call.dataset(), 0, &rec, card_->Srm);
+}
+
+void THuxViews::setSingleCurrency(bool single) {
+    // One currency: the currency columns say nothing and stay out of the layout.
+    for (const char* name : {"V_Doc_Valute", "V_Money_Valute", "V_Act_Valute", "V_Act_Curs"})
+        for (auto& v : views_)
+            if (TmGridColumn* c = v->grid->columnByName(QString::fromLatin1(name)))
+                c->setVisible(!single);
 }
 
 void THuxViews::editPosting() {

@@ -36,7 +36,8 @@ public:
     THuxViews(TForm_Hux* card, QWidget* parent);
     ~THuxViews() override;
 
-    // The range and month start at the working date; the balances tab becomes the active one.
+    // The range and month start at the working date; the commission tab shows when the counterparty has
+    // goods on commission in that month; the balances tab becomes the active one.
     void start(const QDate& workingDate);
     // Reads the active tab again.
     void reload();
@@ -48,6 +49,8 @@ public:
     db::Dataset* data(HuxView view) const;
     // Opens what the focused row of the active view names.
     void openRow();
+    // Single-currency mode: the currency columns are hidden.
+    void setSingleCurrency(bool single);
     // The posting dialog of the focused posting.
     void editPosting();
     // The items of the card's functions menu.
@@ -77,12 +80,15 @@ private:
     void load(HuxView view);
     void exportExcel();
     void openDocumentModule(const Variant& vdcId, const Variant& docId, bool quistelFallback);
+    void openGoods(const Variant& goods);
     void runUpkeep(int operation);
     void moveDocuments();
 
     TForm_Hux* card_;
     std::vector<std::unique_ptr<View>> views_;
     bool started_ = false;
+    // The counterparty's currency at the last load; 0 the base one.
+    int currency_ = 0;
 };
 
 } // namespace zelm::hux

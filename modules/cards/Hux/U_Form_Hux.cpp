@@ -151,6 +151,7 @@ void TForm_Hux::buildCard() {
 
     singleCurrency_ = ReadLvl(Q_Var(), Srm->VarID, Variant(QStringLiteral("VALUTESINGLE")));
     C_PulBtn->setVisible(!singleCurrency_);
+    Views->setSingleCurrency(singleCurrency_);
 }
 
 QWidget* TForm_Hux::buildRequisites() {

@@ -12,35 +12,7 @@ using namespace zelm::test;
 
 namespace {
 
-class HuxCard : public HuxTest {
-protected:
-    // The grid is read through its Qt view: the grid classes of the module are its own copy.
-    static QAbstractItemModel* model(QWidget* form, const char* grid) {
-        auto* g = child(form, grid);
-        auto* view = g ? g->findChild<QTreeView*>() : nullptr;
-        return view ? view->model() : nullptr;
-    }
-    // The data rows, under their group rows.
-    static int rows(QWidget* form, const char* grid) {
-        QAbstractItemModel* m = model(form, grid);
-        if (!m)
-            return -1;
-        std::function<int(const QModelIndex&)> leaves = [&](const QModelIndex& parent) {
-            int n = 0;
-            for (int r = 0; r < m->rowCount(parent); ++r) {
-                const QModelIndex i = m->index(r, 0, parent);
-                n += m->hasChildren(i) ? leaves(i) : 1;
-            }
-            return n;
-        };
-        return leaves({});
-    }
-    // The shown text of a cell; column among the amount columns (after account and document).
-    static QString cell(QWidget* form, const char* grid, int row, int amount) {
-        QAbstractItemModel* m = model(form, grid);
-        return m ? m->index(row, amount + 2).data().toString() : QString();
-    }
-};
+using HuxCard = HuxTest;
 
 TEST_F(HuxCard, OpensOnACounterpartyWithItsBalanceLabel) {
     const QString hux = object("CONTRAGENT", "501", "Альфа");
@@ -50,6 +22,8 @@ TEST_F(HuxCard, OpensOnACounterpartyWithItsBalanceLabel) {
         EXPECT_EQ(child<QLineEdit>(form, "C_Title")->text(), "Альфа");
         EXPECT_EQ(child<QLabel>(form, "L_Balans")->text(), "Баланс");
         EXPECT_EQ(child<QLineEdit>(form, "C_Pul")->text().left(4), "0.00");
+        // No groups in the database: an empty list, not an empty entry.
+        EXPECT_EQ(child<QComboBox>(form, "C_Group")->count(), 0);
     });
     EXPECT_FALSE(caption.isEmpty());
 }

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace zelm::test {
@@ -35,6 +36,8 @@ protected:
     }
 
     // Opens the card on the record; act runs on the card as it shows, and the card is closed afterwards.
+    // The windows the card opens in turn are named in shown; nested answers them (a picker), else they
+    // are closed at once.
     QString open(RecDll& rec, const Act& act, WindowHandle parent = 0) {
         QString caption;
         bool first = true;
@@ -43,6 +46,10 @@ protected:
                 caption = form->windowTitle();
                 first = false;
                 act(form);
+            } else {
+                shown << form->objectName();
+                if (nested)
+                    nested(form);
             }
             if (form->isVisible())
                 form->close();
@@ -68,25 +75,62 @@ protected:
         return w;
     }
 
-    // A posting of the amount on the day: debit 62 of the counterparty, credit 90 (negative: reversed).
-    Variant post(const QString& hux, const QDate& day, double amount) {
-        if (a62.isEmpty()) {
-            a62 = object("ACCOUNT", "62.9", "Расчеты с покупателями");
-            a90 = object("ACCOUNT", "90.9", "Продажи");
-            exec(QStringLiteral("insert into dbo.Object_Msk (MasterID, CodeID, CodeMsk, Ord) "
-                                "values ('ACCOUNTAGENT', $1::uuid, 'CONTRAGENT', 1)"),
-                 {Variant(a62)});
-        }
+    // The grid is read through its Qt view: the grid classes of the module are its own copy.
+    static QAbstractItemModel* model(QWidget* form, const char* grid) {
+        auto* g = child(form, grid);
+        auto* view = g ? g->findChild<QTreeView*>() : nullptr;
+        return view ? view->model() : nullptr;
+    }
+    // The data rows, under their group rows.
+    static int rows(QWidget* form, const char* grid) {
+        QAbstractItemModel* m = model(form, grid);
+        if (!m)
+            return -1;
+        std::function<int(const QModelIndex&)> leaves = [&](const QModelIndex& parent) {
+            int n = 0;
+            for (int r = 0; r < m->rowCount(parent); ++r) {
+                const QModelIndex i = m->index(r, 0, parent);
+                n += m->hasChildren(i) ? leaves(i) : 1;
+            }
+            return n;
+        };
+        return leaves({});
+    }
+    // The shown text of a cell; column among the amount columns (after account and document).
+    static QString cell(QWidget* form, const char* grid, int row, int amount) {
+        QAbstractItemModel* m = model(form, grid);
+        return m ? m->index(row, amount + 2).data().toString() : QString();
+    }
+
+    // A posting of the amount on the day: debit 62 of the counterparty, credit 90 (negative: reversed);
+    // an3 the third analytic of the 62 side.
+    Variant post(const QString& hux, const QDate& day, double amount, const QString& an3 = {}) {
+        accounts();
         const bool debit = amount >= 0;
         return value(QStringLiteral(
                          "select dbo.Post_Entry(null, null, null, 10, 1, $1::timestamp, $2::uuid, $3::uuid, "
-                         "null, null, $4::uuid, $5::uuid, null, null, $6::numeric)"),
+                         "null, $7::uuid, $4::uuid, $5::uuid, null, $8::uuid, $6::numeric)"),
                      {Variant(day.toString(Qt::ISODate)), Variant(debit ? a62 : a90),
                       debit ? Variant(hux) : Variant::null(), Variant(debit ? a90 : a62),
-                      debit ? Variant::null() : Variant(hux), Variant(qAbs(amount))});
+                      debit ? Variant::null() : Variant(hux), Variant(qAbs(amount)),
+                      debit && !an3.isEmpty() ? Variant(an3) : Variant::null(),
+                      !debit && !an3.isEmpty() ? Variant(an3) : Variant::null()});
+    }
+
+    // The two accounts of the postings, made once.
+    void accounts() {
+        if (!a62.isEmpty())
+            return;
+        a62 = object("ACCOUNT", "62.9", "Расчеты с покупателями");
+        a90 = object("ACCOUNT", "90.9", "Продажи");
+        exec(QStringLiteral("insert into dbo.Object_Msk (MasterID, CodeID, CodeMsk, Ord) "
+                            "values ('ACCOUNTAGENT', $1::uuid, 'CONTRAGENT', 1)"),
+             {Variant(a62)});
     }
 
     QString a62, a90;
+    QStringList shown;
+    Act nested;
     Module module{QStringLiteral("Hux.dll")};
     db::Dataset ds{&conn};
     VarSrm srm;

@@ -2,6 +2,9 @@
 // and the move of its postings and balances to another counterparty.
 #include "modules/cards/Hux/HuxUpkeep.h"
 #include "HuxFixture.h"
+#include "tests/support/PickerActions.h"
+
+#include <QAction>
 
 #include <unistd.h>
 
@@ -73,6 +76,38 @@ TEST_F(HuxUpkeepTest, MovingDocumentsTakesPostingsAndBalancesAlong) {
     EXPECT_EQ(closing(from, QDate(2024, 2, 28)), 0);
     EXPECT_EQ(closing(to, QDate(2024, 2, 28)), 170);
     EXPECT_EQ(count("select count(*) from dbo.Ledger_Check()"), 0);
+}
+
+// As the user does it: the functions menu of the card, the counterparty picked by its code, the question
+// answered; the balances follow the documents and the ledger stays sound.
+TEST_F(HuxUpkeepTest, DocumentsMovedFromTheCardTakeTheirBalancesAlong) {
+    const QString from = object("CONTRAGENT", "611", "Дельта");
+    const QString to = object("CONTRAGENT", "612", "Эпсилон");
+    post(from, QDate(2024, 2, 3), 150);
+    post(to, QDate(2024, 2, 4), 20);
+    nested = [](QWidget* picker) { chooseRowWith(picker, QStringLiteral("612")); };
+    dialogs.answers.enqueue(Answer::Yes);
+    RecDll rec = record(from);
+    open(rec, [&](QWidget* form) {
+        QTest::mouseClick(child<QToolButton>(form, "Btn_ATT"), Qt::LeftButton);
+        auto* move = child<QAction>(form, "Pop_Move");
+        ASSERT_TRUE(move);
+        move->trigger();
+        // The card is not read again until asked.
+        QTest::mouseClick(child<QToolButton>(form, "Btn_Load"), Qt::LeftButton);
+        EXPECT_EQ(rows(form, "V_Saldo"), 0);
+    });
+    ASSERT_EQ(shown.size(), 1);
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Все документы и платежи от данного контрагента будут перенесены контрагенту < 612  Эпсилон >");
+    EXPECT_EQ(dialogs.messages[0].title, "Окно потверждение");
+    EXPECT_EQ(dialogs.messages[1].text, "Операция завершена");
+    EXPECT_EQ(closing(from, QDate(2024, 2, 28)), 0);
+    EXPECT_EQ(closing(to, QDate(2024, 2, 28)), 170);
+    EXPECT_EQ(count("select count(*) from dbo.Ledger_Check()"), 0);
+    rec = record(to);
+    open(rec, [&](QWidget* form) { EXPECT_EQ(child<QLabel>(form, "L_Balans")->text(), "Нам должны"); });
 }
 
 // A user locked to today's documents may not touch an earlier month; nothing is changed.
