@@ -115,16 +115,10 @@ void BM_SalesWindow(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    bool keep = false;
-    std::vector<char*> rest{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--keep") == 0)
-            keep = true;
-        else
-            rest.push_back(argv[i]);
-    }
-    int restc = int(rest.size());
-    char** restv = rest.data();
+    std::vector<char*> args(argv, argv + argc);
+    int restc = argc;
+    char** restv = args.data();
+    const bool keep = takeBenchFlag(restc, restv, "--keep");
     addBenchDefaults(restc, restv);
     benchmark::Initialize(&restc, restv);
     if (benchmark::ReportUnrecognizedArguments(restc, restv))
